@@ -1,0 +1,56 @@
+#pragma once
+// Everything that leaves the process or waits for a person goes through this
+// interface: message boxes, file dialogs, starting the sibling tools, the
+// executable's own path, the version block and the window's system menu.
+// The application installs QtPlatform; tests install a fake that answers the
+// dialogs and records every message.
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class QWidget;
+
+namespace korvex {
+
+enum class MessageIcon { Warning, Information, Error };
+
+// The version block of the executable: product and file versions, each as
+// four numbers a.b.c.d.
+struct VersionInfo {
+    std::array<int, 4> product{};
+    std::array<int, 4> file{};
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // A modal message box with an OK button only, owned by `owner`.
+    virtual void ShowMessage(QWidget* owner, const QString& text, const QString& caption,
+                             MessageIcon icon) = 0;
+
+    // File dialogs. `filter` is a list of "description|patterns" pairs, each
+    // part ended by '|', the list ended by an empty pair ("...||"); patterns
+    // are separated by ';'. Nothing when the user cancels.
+    virtual std::optional<QString> GetOpenFileName(QWidget* owner, const QString& filter) = 0;
+    // Asks before an existing file is overwritten.
+    virtual std::optional<QString> GetSaveFileName(QWidget* owner, const QString& initialName,
+                                                   const QString& filter) = 0;
+
+    // Starts a program by its path, without arguments and without waiting.
+    virtual bool StartProgram(const QString& program) = 0;
+
+    // Full path of the running executable.
+    virtual QString ExecutablePath() = 0;
+
+    // The executable's version block; nothing when it has none.
+    virtual std::optional<VersionInfo> ReadVersionInfo() = 0;
+
+    // Appends a separator and a text item to the window's system menu. False
+    // when the window has no system menu this program can reach.
+    virtual bool AppendSystemMenuItem(QWidget* window, int commandId, const QString& text) = 0;
+};
+
+} // namespace korvex
