@@ -1,0 +1,110 @@
+#pragma once
+// Arranging the channel list: moving, deleting and sorting directory entries,
+// and changing the flag bytes of many programs at once.
+//
+// The directory gives both the order of a table and the place of each record,
+// so an arrangement rewrites entries only:
+//  - moving or sorting permutes the entries of one program block;
+//  - deleting removes entries: later ones move up, entryCount drops by the
+//    number removed and the slots freed at the end of the block become
+//    0xFFFFFFFF (erased flash, never taken for a header, whose first word is
+//    the magic). Records are left where they stand;
+//  - a flag change rewrites byte 0 of the entries named, bit 7 kept.
+// No operation adds an entry or touches a record.
+//
+// A block is arranged only when it is safe to: found, loaded whole (no entry
+// skipped or dropped), below flashSize, and overlapping no other block's
+// header or entries, nor the layout-2 directory marker. After writing, the
+// layout and the four blocks must be found where they were; otherwise the
+// bytes are put back and the operation is refused. A refused operation writes
+// nothing and says why.
+//
+// Every operation takes the database decoded from the image as it stands; the
+// caller decodes it again afterwards, as after an editor's OK.
+
+#include "db/ChannelDatabase.h"
+#include "db/FlashImage.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korvex {
+
+struct ArrangeOutcome {
+    bool done = false;
+    std::string refusal;                  // why nothing was written, for people
+    std::array<std::uint32_t, 4> removed{};  // entries removed, by BlockId
+    // Deleting a satellite or transponder: records it owned that another,
+    // surviving satellite or transponder with the same id also claims, and
+    // which were therefore kept.
+    std::uint32_t keptTransponders = 0;
+    std::uint32_t keptPrograms = 0;
+};
+
+// The block that holds a program table's entries.
+constexpr BlockId BlockOf(ProgTable table)
+{
+    return table == ProgTable::Tv ? BlockId::TvPrograms : BlockId::RadioPrograms;
+}
+
+// Why the block may not be arranged, or an empty string when it may.
+std::string ArrangeRefusal(const FlashImage& image, const ChannelDatabase& db, BlockId block);
+
+// New orders of a table of `count` entries: order[i] is the old position of
+// the entry that stands at position i afterwards.
+//
+// The entries at `positions` (any order, no repeats, each below count) moved
+// together, in their table order, so that the first of them stands at `to`
+// (clamped so that all fit).
+std::vector<std::uint32_t> OrderMovingTo(std::uint32_t count, std::span<const std::uint32_t> positions,
+                                         std::uint32_t to);
+// Each entry at `positions` one place up (step -1) or down (step +1), past the
+// nearest entry that is not moved; a run already at the end stays.
+std::vector<std::uint32_t> OrderMovingByOne(std::uint32_t count, std::span<const std::uint32_t> positions, int step);
+
+// Rewrites the entries of a program block in a new order: a permutation of
+// every entry position of the block.
+ArrangeOutcome ReorderPrograms(FlashImage& image, const ChannelDatabase& db, ProgTable table,
+                               std::span<const std::uint32_t> order);
+
+// Removes the entries at `positions` of a program block.
+ArrangeOutcome DeletePrograms(FlashImage& image, const ChannelDatabase& db, ProgTable table,
+                              std::span<const std::uint32_t> positions);
+
+// Removes the transponder at tps[tpIndex] and, from both program tables, the
+// programs with its tpId that no surviving transponder also claims.
+ArrangeOutcome DeleteTransponder(FlashImage& image, const ChannelDatabase& db, std::size_t tpIndex);
+
+// Removes the satellite at sats[satIndex], the transponders whose 14-bit
+// satId equals its whole 16-bit satId, and from both program tables the
+// programs with its satId or with a removed transponder's tpId; a transponder
+// or program another surviving satellite or transponder claims is kept.
+ArrangeOutcome DeleteSatellite(FlashImage& image, const ChannelDatabase& db, std::size_t satIndex);
+
+// A program named by its table and entry position.
+struct ProgramEntry {
+    ProgTable table;
+    std::uint32_t position;
+};
+
+// A change to flag bytes: bits in `cleared` become 0, bits in `set` become 1.
+// Joining favourite group k clears bit k + 1, leaving it sets it; locking
+// clears bit 0, unlocking sets it. Bit 7 is never changed.
+struct FlagChange {
+    std::uint8_t cleared = 0;
+    std::uint8_t set = 0;
+};
+
+FlagChange JoinGroup(std::size_t group);
+FlagChange LeaveGroup(std::size_t group);
+FlagChange Lock();
+FlagChange Unlock();
+
+// Applies the change to the flag byte of each program's own entry.
+ArrangeOutcome ChangeProgramFlags(FlashImage& image, const ChannelDatabase& db,
+                                  std::span<const ProgramEntry> programs, FlagChange change);
+
+} // namespace korvex
