@@ -1,10 +1,9 @@
 #include "editors/FieldConversions.h"
 
 #include "codepage/Utf16Text.h"
+#include "text/NameField.h"
 
 #include <QComboBox>
-
-#include <QStringList>
 
 #include <algorithm>
 
@@ -45,36 +44,13 @@ std::size_t NameByteCount(const QString& text, const NameCharset& charset)
     return charset.Encode(text.toStdU16String()).bytes.size();
 }
 
-namespace {
-
-// Each character once, a surrogate pair as one, with blanks between.
-QString SpacedCharacters(const QString& text)
-{
-    QStringList characters;
-    for (const QChar* c = text.begin(); c != text.end(); ++c) {
-        const bool pair = c->isHighSurrogate() && c + 1 != text.end();
-        characters << (pair ? QString(c, 2) : QString(*c));
-        c += pair ? 1 : 0;
-    }
-    return characters.join(QStringLiteral(" "));
-}
-
-} // namespace
-
 QString ReadName(const QString& text, const QString& shownText, NameBytes& field, const NameCharset& charset)
 {
     if (text == shownText)
         return {};
-    const EncodedName name = charset.Encode(text.toStdU16String());
-    const QString charsetName = QString::fromStdString(charset.Name());
-    if (!name.unstorable.empty()) {
-        return QStringLiteral("The image's names are in %1, which cannot store %2. Nothing was written.")
-            .arg(charsetName, SpacedCharacters(Utf16Text(name.unstorable)));
-    }
-    if (name.bytes.size() > kNameBytes) {
-        return QStringLiteral("The name %1 does not fit %2 bytes: it takes %3 in %4. Nothing was written.")
-            .arg(text, QString::number(kNameBytes), QString::number(name.bytes.size()), charsetName);
-    }
+    const NameFieldBytes name = EncodeNameField(text, charset);
+    if (!name.Fits())
+        return name.refusal + QStringLiteral(" Nothing was written.");
     StoreNameBytes(field, name.bytes);
     return {};
 }

@@ -1,6 +1,6 @@
 #include "tools/RecordEdit.h"
 
-#include "codepage/Utf16Text.h"
+#include "text/NameField.h"
 
 #include <algorithm>
 #include <span>
@@ -171,13 +171,11 @@ QString EncodeNames(std::vector<FieldEdit>& edits, const NameCharset& charset)
     for (FieldEdit& edit : edits) {
         if (!edit.isName)
             continue;
-        // Whole characters only: one whose bytes would not all fit in the
-        // 12-byte field ends the name.
-        EncodedName name = charset.Encode(edit.nameText.toStdU16String(), kNameBytes);
-        if (!name.unstorable.empty())
-            return QStringLiteral("'%1=%2': the name charset %3 cannot store %4")
-                .arg(edit.field, edit.nameText, QString::fromStdString(charset.Name()),
-                     Utf16Text(name.unstorable));
+        // All of it or nothing, as the editors store a name: a name cut to
+        // fit would reach the box as a name nobody gave.
+        NameFieldBytes name = EncodeNameField(edit.nameText, charset);
+        if (!name.Fits())
+            return QStringLiteral("'%1=%2': %3").arg(edit.field, edit.nameText, name.refusal);
         edit.nameBytes = std::move(name.bytes);
     }
     return {};

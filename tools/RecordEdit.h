@@ -31,9 +31,10 @@ struct FieldEdit {
 QString ParseFieldEdits(RecordKind kind, const QStringList& assignments,
                         std::vector<FieldEdit>& edits);
 
-// Encodes every name of edits into the image's name charset: at most 12
-// bytes, whole characters only. Returns an empty string, or one line naming
-// the argument and the characters the charset cannot store.
+// Encodes every name of edits into the image's name charset, whole, as the
+// editors do. Returns an empty string, or one line naming the argument, the
+// field's 12 bytes and why the name does not fit them (characters the charset
+// cannot store, or more bytes than that).
 QString EncodeNames(std::vector<FieldEdit>& edits, const NameCharset& charset);
 
 void ApplyFieldEdits(SatRecord& sat, const std::vector<FieldEdit>& edits);

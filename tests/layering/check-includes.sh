@@ -2,7 +2,7 @@
 # Fails when a folder of the program includes a header from a folder it may
 # not depend on. Dependencies point one way:
 #   ui -> editors, serial -> app -> db, codepage, io, res;  ui, tools -> scantable -> db;
-#   ui, tools -> text -> db, codepage;  tools -> db, codepage, io;  codepage's renaming library -> db;
+#   ui, editors, tools -> text -> db, codepage;  tools -> db, codepage, io;  codepage's renaming library -> db;
 # db, io, res and the charset conversions stand on nothing of the project but
 # themselves.
 # Usage: check-includes.sh SOURCE_DIR
@@ -17,7 +17,7 @@ res:
 scantable:db
 text:db codepage
 app:db codepage io res
-editors:app db codepage io res
+editors:app db codepage io res text
 serial:app db codepage io res
 tools:db codepage io scantable text
 ui:editors serial app db codepage io res scantable text"

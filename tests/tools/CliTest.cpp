@@ -169,7 +169,8 @@ TEST_F(CliTest, SetWritesANameInTheImagesCharsetOrRefusesIt)
     QFile::remove(out);
     run = RunCli({"set", image, "--out", out, "--tv", "1", "progName=Ω☃ TV"});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.err.contains("the name charset GBK cannot store ☃")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("'progName=Ω☃ TV': The image's names are in GBK, which cannot store ☃."))
+        << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
 
     run = RunCli({"set", image, "--out", out, "--charset", "WINDOWS-1251", "--tv", "1", "progName=中"});
@@ -358,12 +359,11 @@ const SetCase kSetCases[] = {
      "radioProgs", 0, {{"unlocked", 0}, {"favBits", 0}, {"audioPid", 8191}}, 0x00},
     {"a short name ends in a zero byte and keeps the bytes behind it", {"--sat", "0", "satName=Ab"}, "sats", 0,
      {{"satName", "Ab"}, {"satNameHex", "41620072610058595a000000"}}},
-    {"a long name keeps its first 12 bytes", {"--tv", "1", "progName=ABCDEFGHIJKLMN"}, "tvProgs", 1,
+    // Longer names are refused whole (kRefusedRuns).
+    {"a name of 12 letters fills the field", {"--tv", "1", "progName=ABCDEFGHIJKL"}, "tvProgs", 1,
      {{"progName", "ABCDEFGHIJKL"}, {"progNameHex", "4142434445464748494a4b4c"}}},
-    {"a multibyte character that would not fit whole ends the name", {"--sat", "1", "satName=中文台中文"}, "sats", 1,
+    {"a name of four CJK characters fills the field", {"--sat", "1", "satName=中文台中"}, "sats", 1,
      {{"satName", "中文台中"}, {"satNameHex", "e4b8ade69687e58fb0e4b8ad"}}},
-    {"a two-byte character split at byte 12 is left out", {"--tv", "0", "progName=ABCDEFGHIJKé"}, "tvProgs", 0,
-     {{"progName", "ABCDEFGHIJK"}, {"progNameHex", "4142434445464748494a4b00"}}},
     {"an accented name on a radio program", {"--radio", "0", "progName=Café"}, "radioProgs", 0,
      {{"progName", "Café"}, {"progNameHex", "436166c3a900310000000000"}}},
     {"the image itself as the output", {"--tp", "1", "frequency=10714"}, "tps", 1, {{"frequency", 10714}}, std::nullopt, true},
@@ -518,6 +518,19 @@ const testing::RefusedRun kRefusedRuns[] = {
      "'favBits=1': the value does not fit the field (bits 1 to 6 only"},
     {"set with a switch set to 2", {"set", "{image}", "--out", "{out}", "--sat", "0", "tone22K=2"}, 2,
      "the value does not fit the field (0 to 1)"},
+    // A name is stored whole or not at all, as the editors store it.
+    {"set with a program name of 13 letters", {"set", "{image}", "--out", "{out}", "--tv", "0", "progName=THIRTEEN_CHAR"},
+     2, "'progName=THIRTEEN_CHAR': The name THIRTEEN_CHAR does not fit 12 bytes: it takes 13 in UTF-8."},
+    {"set with a radio name of 16 letters", {"set", "{image}", "--out", "{out}", "--radio", "0", "progName=SIXTEEN_LETTERS_"},
+     2, "The name SIXTEEN_LETTERS_ does not fit 12 bytes: it takes 16 in UTF-8."},
+    {"set with a two-byte character past byte 12", {"set", "{image}", "--out", "{out}", "--tv", "0", "progName=ABCDEFGHIJKé"},
+     2, "The name ABCDEFGHIJKé does not fit 12 bytes: it takes 13 in UTF-8."},
+    {"set with a satellite name of five CJK characters in UTF-8",
+     {"set", "{image}", "--out", "{out}", "--sat", "0", "satName=中文台中文"}, 2,
+     "'satName=中文台中文': The name 中文台中文 does not fit 12 bytes: it takes 15 in UTF-8."},
+    {"set with a name of seven CJK characters in GBK",
+     {"set", "{image}", "--out", "{out}", "--charset", "GBK", "--tv", "0", "progName=中文台中文台中"}, 2,
+     "The name 中文台中文台中 does not fit 12 bytes: it takes 14 in GBK."},
     {"set writing into a folder that does not exist",
      {"set", "{image}", "--out", "{dir}/none/out.bin", "--sat", "0", "longitude=1"}, 2,
      "none/out.bin: cannot write the file"},
