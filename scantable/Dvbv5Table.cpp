@@ -61,25 +61,36 @@ bool SameKey(std::string_view key, std::string_view name)
     return true;
 }
 
-// A number as written, all digits; past 64 bits it stays at the largest.
-std::optional<std::uint64_t> WrittenNumber(std::string_view text)
+// A number as written: all digits, after a minus sign when it is negative.
+// Past 64 bits its magnitude stays at the largest.
+struct WrittenNumber {
+    std::uint64_t magnitude = 0;
+    bool negative = false;
+};
+
+std::optional<WrittenNumber> ReadWrittenNumber(std::string_view text)
 {
+    WrittenNumber number;
+    if (text.starts_with('-')) {
+        number.negative = true;
+        text.remove_prefix(1);
+    }
     if (text.empty())
         return std::nullopt;
-    std::uint64_t value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9')
             return std::nullopt;
         const auto digit = static_cast<std::uint64_t>(c - '0');
+        std::uint64_t& value = number.magnitude;
         value = value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10 ? std::numeric_limits<std::uint64_t>::max()
                                                                                 : value * 10 + digit;
     }
-    return value;
+    return number;
 }
 
 struct WrittenValues {
-    std::optional<std::uint64_t> frequency;
-    std::optional<std::uint64_t> symbolRate;
+    std::optional<WrittenNumber> frequency;
+    std::optional<WrittenNumber> symbolRate;
 };
 
 // FREQUENCY and SYMBOL_RATE of each section, in file order, as the text
@@ -99,7 +110,7 @@ std::vector<WrittenValues> ValuesAsWritten(std::string_view text)
         if (sections.empty() || line.starts_with('#') || equals == std::string_view::npos)
             continue;
         const std::string_view key = Trimmed(line.substr(0, equals));
-        const std::optional<std::uint64_t> value = WrittenNumber(Trimmed(line.substr(equals + 1)));
+        const std::optional<WrittenNumber> value = ReadWrittenNumber(Trimmed(line.substr(equals + 1)));
         if (SameKey(key, "FREQUENCY"))
             sections.back().frequency = value;
         else if (SameKey(key, "SYMBOL_RATE"))
@@ -110,16 +121,30 @@ std::vector<WrittenValues> ValuesAsWritten(std::string_view text)
 
 constexpr std::uint64_t kLibraryMax = std::numeric_limits<std::uint32_t>::max();
 
-// Puts back a value libdvbv5 could only hold wrapped to 32 bits.
-void KeepWhole(std::uint64_t& value, const std::optional<std::uint64_t>& written)
+// What libdvbv5 holds for a written value: the value modulo 2^32, as its
+// unsigned reading wraps a negative one.
+std::uint64_t HeldByLibrary(const WrittenNumber& written)
 {
-    if (written && *written > kLibraryMax && value == (*written & kLibraryMax))
-        value = *written;
+    return (written.negative ? 0 - written.magnitude : written.magnitude) & kLibraryMax;
 }
 
-// The values past 32 bits, put back whole: section by section where the
-// library read as many entries as the text has sections, else wherever an
-// entry holds what such a value wraps to.
+// Puts back a value libdvbv5 could only hold wrapped to 32 bits. A negative
+// value, which the library wraps to an unsigned one that may well look like
+// a frequency, becomes 0: no value a record takes, so the entry is refused
+// like any other that does not fit.
+void KeepWhole(std::uint64_t& value, const std::optional<WrittenNumber>& written)
+{
+    if (!written || value != HeldByLibrary(*written))
+        return;
+    if (written->negative)
+        value = 0;
+    else if (written->magnitude > kLibraryMax)
+        value = written->magnitude;
+}
+
+// The values past 32 bits put back whole and the negative ones refused:
+// section by section where the library read as many entries as the text has
+// sections, else wherever an entry holds what such a value wraps to.
 void KeepValuesWhole(std::vector<TableEntry>& entries, std::string_view text)
 {
     const std::vector<WrittenValues> written = ValuesAsWritten(text);

@@ -5,7 +5,9 @@
 //    satellite a file, one [CHANNEL] section a transponder, read by libdvbv5.
 //    FREQUENCY is in kHz, SYMBOL_RATE in symbols per second. libdvbv5 keeps
 //    them in 32 bits, so a value past that is read from the text again and
-//    kept whole, for the update to refuse rather than take it wrapped. The
+//    kept whole, for the update to refuse rather than take it wrapped; a
+//    negative value, which the library wraps to a positive one, is read as
+//    0, which no record takes either. The
 //    satellite's position is the one the file's name ends with, as the
 //    tables Linux distributions install are named ("Astra-19.2E").
 //  - satellites.xml (receivers of another family): a <satellites> root with

@@ -82,6 +82,46 @@ TEST_F(ScanTableFileTest, KeepsADvbv5ValuePast32BitsWholeInsteadOfWrapped)
     EXPECT_EQ(ToRecordValues(entries[1]).problem, EntryProblem::SymbolRateDoesNotFit);
 }
 
+// libdvbv5 reads a negative value as unsigned and wraps it: -4283000000 kHz
+// comes back as 11967296, a frequency a record takes. Such an entry is refused
+// as any value that does not fit is, in both formats.
+TEST_F(ScanTableFileTest, RefusesAnEntryWithANegativeFrequencyOrSymbolRate)
+{
+    const auto dvbv5 = [](const char* frequency, const char* symbolRate) {
+        return std::string("[CHANNEL]\n\tDELIVERY_SYSTEM = DVBS\n\tFREQUENCY = ") + frequency +
+               "\n\tPOLARIZATION = HORIZONTAL\n\tSYMBOL_RATE = " + symbolRate + "\n";
+    };
+    const auto xml = [](const char* frequency, const char* symbolRate) {
+        return std::string("<satellites><sat name=\"a\" position=\"130\"><transponder frequency=\"") + frequency +
+               "\" symbol_rate=\"" + symbolRate + "\" polarization=\"0\"/></sat></satellites>";
+    };
+    struct Case {
+        const char* description;
+        std::string text;
+        EntryProblem problem;
+    };
+    const Case cases[] = {
+        {"dvbv5, as written", dvbv5("11778000", "27500000"), EntryProblem::None},
+        {"dvbv5, a frequency that wraps into range", dvbv5("-4283000000", "27500000"), EntryProblem::FrequencyDoesNotFit},
+        {"dvbv5, a frequency that wraps out of range", dvbv5("-11778000", "27500000"), EntryProblem::FrequencyDoesNotFit},
+        {"dvbv5, a symbol rate that wraps into range", dvbv5("11778000", "-4267467296"),
+         EntryProblem::SymbolRateDoesNotFit},
+        {"dvbv5, a symbol rate that wraps out of range", dvbv5("11778000", "-27500000"),
+         EntryProblem::SymbolRateDoesNotFit},
+        {"satellites.xml, as written", xml("11778000", "27500000"), EntryProblem::None},
+        {"satellites.xml, a negative frequency", xml("-4283000000", "27500000"), EntryProblem::FrequencyDoesNotFit},
+        {"satellites.xml, a negative symbol rate", xml("11778000", "-4267467296"), EntryProblem::SymbolRateDoesNotFit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        const ScanTableRead read = ReadScanTable(Write("Hotbird-13.0E", c.text));
+        ASSERT_TRUE(read.table) << read.error;
+        ASSERT_EQ(read.table->satellites.size(), 1u);
+        ASSERT_EQ(read.table->satellites[0].entries.size(), 1u);
+        EXPECT_EQ(ToRecordValues(read.table->satellites[0].entries[0]).problem, c.problem);
+    }
+}
+
 TEST(OrbitalPosition, ADvbv5FileNameEndsWithItsPositionOrSaysNone)
 {
     struct Case {
