@@ -55,7 +55,7 @@ ScanTableSatellite SatelliteOf(const QXmlStreamAttributes& attributes)
     bool ok = false;
     const int position = attributes.value(QLatin1String("position")).toInt(&ok);
     if (ok)
-        satellite.position = position;
+        satellite.position = NormalizedPosition(position);
     return satellite;
 }
 

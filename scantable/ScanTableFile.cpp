@@ -68,13 +68,19 @@ std::optional<int> ParseOrbitalPosition(std::string_view text)
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), degrees);
         if (ec != std::errc() || end != text.data() + text.size() || degrees < 0 || degrees > 180)
             return std::nullopt;
-        return sign * static_cast<int>(std::lround(degrees * 10));
+        return NormalizedPosition(sign * static_cast<int>(std::lround(degrees * 10)));
     }
     int tenths = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), tenths);
     if (ec != std::errc() || end != text.data() + text.size() || tenths < -1800 || tenths > 1800)
         return std::nullopt;
-    return tenths;
+    return NormalizedPosition(tenths);
+}
+
+int NormalizedPosition(int tenths)
+{
+    const int east = ((tenths % 3600) + 3600) % 3600;
+    return east > 1800 ? east - 3600 : east;
 }
 
 bool LongitudeIsPosition(std::uint16_t longitude, int tenths)
@@ -85,7 +91,7 @@ bool LongitudeIsPosition(std::uint16_t longitude, int tenths)
 const ScanTableSatellite* SatelliteAt(const ScanTable& table, int tenths)
 {
     for (const ScanTableSatellite& satellite : table.satellites)
-        if (satellite.position == tenths)
+        if (satellite.position && NormalizedPosition(*satellite.position) == NormalizedPosition(tenths))
             return &satellite;
     return nullptr;
 }

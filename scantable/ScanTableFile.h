@@ -16,7 +16,8 @@
 //    transponder. frequency is in kHz, symbol_rate in symbols per second,
 //    polarization 0 horizontal, 1 vertical, 2 circular left, 3 circular
 //    right; system 0 DVB-S, 1 DVB-S2 (missing: DVB-S); position in tenths of
-//    a degree, east positive, west negative.
+//    a degree east, either signed (west negative: -8 is 0.8W) or all the way
+//    round (3592 is 0.8W), as files of different receivers write it.
 // A file whose first character other than blanks (and a byte order mark) is
 // '<' is taken as satellites.xml, any other as dvbv5.
 // The entries are kept in the table's own units; the transponder update
@@ -36,9 +37,9 @@ enum class ScanTableFormat : std::uint8_t { Dvbv5, SatellitesXml };
 
 struct ScanTableSatellite {
     std::string name;            // the <sat> name; for a dvbv5 file, the file's name
-    // Tenths of a degree, east positive: satellites.xml's position; for a
-    // dvbv5 file the position its name ends with, as in "Hotbird-13.0E".
-    // None when the table does not say.
+    // Tenths of a degree, as NormalizedPosition gives it: satellites.xml's
+    // position; for a dvbv5 file the position its name ends with, as in
+    // "Hotbird-13.0E". None when the table does not say.
     std::optional<int> position;
     std::vector<TableEntry> entries;
 };
@@ -55,15 +56,22 @@ struct ScanTableRead {
 
 ScanTableRead ReadScanTable(const std::filesystem::path& path);
 
-// "19.2E", "0.8W", "192" or "-8": an orbital position in tenths of a degree,
-// east positive; nothing when the text is none (digits with at most one
-// decimal point before E or W: "nanE" and "infW" are no position).
+// An orbital position in the one unit every position is read into and
+// compared in: tenths of a degree, east positive, west negative, from -1799
+// (179.9W) to 1800 (180.0E, which is also 180.0W). Any number of tenths east
+// is taken round the orbit: 3592 and -8 are both 0.8W, -8.
+int NormalizedPosition(int tenths);
+
+// "19.2E", "0.8W", "192" or "-8": an orbital position, normalized; nothing
+// when the text is none (digits with at most one decimal point before E or
+// W: "nanE" and "infW" are no position).
 std::optional<int> ParseOrbitalPosition(std::string_view text);
 // Whether a satellite record's longitude (tenths of a degree east,
 // 0..3599) names the position.
 bool LongitudeIsPosition(std::uint16_t longitude, int tenths);
 
-// The satellite of a table at a position, or nothing.
+// The satellite of a table at a position, or nothing; positions compare
+// normalized, east and west of the meridian alike.
 const ScanTableSatellite* SatelliteAt(const ScanTable& table, int tenths);
 
 } // namespace korvex

@@ -172,6 +172,39 @@ TEST_F(ScanTableFileTest, ReadsEverySatelliteOfASatellitesXmlFile)
     EXPECT_TRUE(LongitudeIsPosition(130, 130));
 }
 
+// satellites.xml files write a position west of the meridian either signed
+// (-8) or all the way round east (3592); either is found by the position as
+// the user writes it, and no position is found by its mirror image.
+TEST_F(ScanTableFileTest, FindsASatelliteByItsPositionEastAndWestOfTheMeridianAlike)
+{
+    struct Case {
+        const char* written;  // the <sat> position
+        const char* chosen;   // as --xml-sat takes it
+        int read;             // the position read, normalized
+        bool found;
+    };
+    const Case cases[] = {
+        {"3592", "0.8W", -8, true},     {"-8", "0.8W", -8, true},      {"3592", "-8", -8, true},
+        {"3592", "0.8E", -8, false},    {"8", "0.8W", 8, false},       {"0", "0.0W", 0, true},
+        {"0", "0E", 0, true},           {"3599", "0.1W", -1, true},    {"1", "0.1E", 1, true},
+        {"3599", "0.1E", -1, false},    {"1800", "180W", 1800, true},  {"-1800", "180E", 1800, true},
+        {"-1800", "180.0W", 1800, true}, {"1801", "179.9W", -1799, true}, {"-1799", "179.9W", -1799, true},
+        {"1799", "179.9W", 1799, false}, {"1799", "179.9E", 1799, true}, {"3600", "0E", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.written) + " chosen as " + c.chosen);
+        const ScanTableRead read = ReadScanTable(
+            Write("satellites.xml", std::string("<satellites><sat name=\"a\" position=\"") + c.written +
+                                        "\"><transponder frequency=\"10778000\" symbol_rate=\"24500000\" "
+                                        "polarization=\"0\"/></sat></satellites>"));
+        ASSERT_TRUE(read.table) << read.error;
+        EXPECT_EQ(read.table->satellites[0].position, c.read);
+        const std::optional<int> chosen = ParseOrbitalPosition(c.chosen);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(SatelliteAt(*read.table, *chosen) != nullptr, c.found);
+    }
+}
+
 TEST_F(ScanTableFileTest, SaysWhyAFileIsNoTable)
 {
     struct Case {

@@ -72,6 +72,10 @@ protected:
         return testing::AsByteArray(bytes);
     }
 
+    // Runs with the satellites.xml file `table`: none chosen, one it lacks,
+    // then 0.8W, whose transponder it updates.
+    void ExpectsThorAt08W(const QString& table);
+
     testing::BuiltImage built_ = Fixture();
     QString image_;
     QString out_;
@@ -137,10 +141,22 @@ TEST_F(UpdateTpsTest, ADryRunRefusesAReadOnlyTransponderAsTheRealRunDoes)
     EXPECT_EQ(ReadFile(image), testing::AsByteArray(built.bytes));
 }
 
+// The file may write 0.8W as -8 or, all the way round east, as 3592.
 TEST_F(UpdateTpsTest, TakesTheSatOfASatellitesXmlFileThatItsPositionNames)
 {
+    QByteArray roundEast(testing::kTwoSatellitesXml);
+    roundEast.replace("position=\"-8\"", "position=\"3592\"");
+    for (const QString& table : {xml_, WriteText(QStringLiteral("round-east.xml"), roundEast)}) {
+        SCOPED_TRACE(table.toStdString());
+        QFile::remove(out_);
+        ExpectsThorAt08W(table);
+    }
+}
+
+void UpdateTpsTest::ExpectsThorAt08W(const QString& table)
+{
     const QStringList common{QStringLiteral("--out"), out_, QStringLiteral("--sat"), QStringLiteral("1"),
-                             QStringLiteral("--table"), xml_};
+                             QStringLiteral("--table"), table};
     const Finished unchosen = Update(common);
     EXPECT_EQ(unchosen.exitCode, 2);
     EXPECT_TRUE(unchosen.err.contains("holds 2 satellites; choose one with --xml-sat POSITION (13.0E, 0.8W)"))
