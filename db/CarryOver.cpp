@@ -37,13 +37,13 @@ struct NameWish {
     std::uint32_t position;  // of the program's entry
     std::uint32_t record;    // its offset
     NameBytes current;
-    NameBytes earlier;
+    NameBytes earlier;  // written in the image's charset
 };
 
 TableCarryOver PlanTable(ProgTable table, const FlashImage& image, const ChannelDatabase& current,
                          const RecordsById& currentIds, const ChannelDatabase& earlier, const RecordsById& earlierIds,
                          const Matching<ProgramPair>& matching, const CarryOverChoices& choices,
-                         std::vector<NameWish>& wishes)
+                         const NameTranslation& earlierNames, std::vector<NameWish>& wishes)
 {
     const std::span<const ProgRecord> programs = current.Progs(table);
     const std::span<const ProgRecord> earlierPrograms = earlier.Progs(table);
@@ -85,10 +85,21 @@ TableCarryOver PlanTable(ProgTable table, const FlashImage& image, const Channel
         const auto after = static_cast<std::uint8_t>((flag & ~carried) | (FlagByteOf(before.entryWord) & carried));
         if (after != flag)
             plan.flags.push_back({prog.tableIndex, flag, after});
-        if (choices.names)
-            wishes.push_back({table, prog.tableIndex, RecordOffsetOf(prog.entryWord), prog.progName,
-                              before.progName});
+        if (!choices.names)
+            continue;
+        NameBytes carried = before.progName;
+        if (earlierNames) {
+            const TranslatedName translated = earlierNames(NameView(before.progName));
+            if (!translated.refusal.empty()) {
+                plan.namesNotCarried.push_back({prog.tableIndex, before.progName, translated.refusal});
+                continue;
+            }
+            carried = {};
+            StoreNameBytes(carried, translated.bytes);
+        }
+        wishes.push_back({table, prog.tableIndex, RecordOffsetOf(prog.entryWord), prog.progName, carried});
     }
+    std::ranges::sort(plan.namesNotCarried, {}, &NameNotCarried::position);
     return plan;
 }
 
@@ -189,7 +200,8 @@ bool TableCarryOver::Reorders() const
 }
 
 CarryOverPlan PlanCarryOver(const FlashImage& image, const ChannelDatabase& current, const ChannelDatabase& earlier,
-                            const ChannelMatch& match, const CarryOverChoices& choices)
+                            const ChannelMatch& match, const CarryOverChoices& choices,
+                            const NameTranslation& earlierNames)
 {
     const RecordsById currentIds(current), earlierIds(earlier);
     CarryOverPlan plan;
@@ -197,7 +209,8 @@ CarryOverPlan PlanCarryOver(const FlashImage& image, const ChannelDatabase& curr
     std::vector<NameWish> wishes;
     for (const ProgTable table : {ProgTable::Tv, ProgTable::Radio})
         plan.tables[IndexOf(table)] =
-            PlanTable(table, image, current, currentIds, earlier, earlierIds, match.Programs(table), choices, wishes);
+            PlanTable(table, image, current, currentIds, earlier, earlierIds, match.Programs(table), choices,
+                      earlierNames, wishes);
     PlanNames(std::move(wishes), plan);
     if (!plan.nameConflicts.empty())
         plan.refusal = ConflictText(plan.nameConflicts.front());

@@ -11,7 +11,9 @@
 //  - names: the earlier program's name (its bytes up to the first zero), for
 //    names a scan overwrote, written as a rename writes a name: the bytes
 //    behind the zero stay as they are; a name equal up to its zero is no
-//    change.
+//    change. Where the two images' charsets differ, the name is carried as
+//    its text written in the new image's charset; a name that charset cannot
+//    hold in 12 bytes is not carried, and listed with the reason.
 // Nothing is added: only programs the new list holds are arranged.
 //
 // It is two steps. PlanCarryOver works out everything that will change, and
@@ -67,6 +69,16 @@ struct NameCarry {
     bool operator==(const NameCarry&) const = default;
 };
 
+// A name that cannot be carried: the new image's charset cannot hold the
+// earlier name in 12 bytes. The program keeps its name.
+struct NameNotCarried {
+    std::uint32_t position = 0;  // of the program's entry
+    NameBytes earlier{};         // in the earlier image's charset
+    std::string reason;          // for people, UTF-8
+
+    bool operator==(const NameNotCarried&) const = default;
+};
+
 // A record behind several entries whose earlier programs have different
 // names: it is left as it is.
 struct NameConflict {
@@ -95,6 +107,7 @@ struct TableCarryOver {
     std::vector<std::uint32_t> deleted;  // entry positions of the unmatched programs deleted
     std::vector<FlagCarry> flags;        // the flag bytes that change, by position
     std::vector<NameCarry> names;        // the names that change, by position
+    std::vector<NameNotCarried> namesNotCarried;  // by position
 
     // Where the unmatched programs stand afterwards; empty when deleted.
     std::vector<std::uint32_t> UnmatchedAfter() const;
@@ -119,9 +132,12 @@ struct CarryOverPlan {
 // from `image`) would change, with the programs matched by `match`
 // (MatchChannels(earlier, current)). A table that would change must be one
 // that arranging may rewrite, and a name can only go into a record below the
-// flash size; otherwise the plan says why it is refused.
+// flash size; otherwise the plan says why it is refused. `earlierNames`
+// writes earlier names in the image's charset, as for the matching; without
+// it the two images are in one charset.
 CarryOverPlan PlanCarryOver(const FlashImage& image, const ChannelDatabase& current, const ChannelDatabase& earlier,
-                            const ChannelMatch& match, const CarryOverChoices& choices);
+                            const ChannelMatch& match, const CarryOverChoices& choices,
+                            const NameTranslation& earlierNames = {});
 
 // Writes the plan into the image it was made for: names, then flag bytes,
 // then the new order, then the deletions. `db` is the database decoded from

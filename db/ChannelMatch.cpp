@@ -1,6 +1,7 @@
 #include "db/ChannelMatch.h"
 
 #include <cstring>
+#include <optional>
 #include <span>
 
 namespace korvex {
@@ -148,20 +149,47 @@ private:
     std::vector<Pair> made_;
 };
 
+// A name as it is compared: folded, in the current list's charset; nothing
+// for an earlier name that charset cannot hold, which matches no name.
+using ComparedName = std::optional<NameBytes>;
+
 // The names of one kind of record on each side, folded once: folding asks
 // the charset, which costs more than every comparison made with them.
 struct FoldedNames {
-    std::vector<NameBytes> earlier;
-    std::vector<NameBytes> current;
+    std::vector<ComparedName> earlier;
+    std::vector<ComparedName> current;
 };
 
 template <typename Record>
-std::vector<NameBytes> FoldAll(std::span<const Record> records, NameBytes Record::*name, const NameCharacters& charset)
+std::vector<ComparedName> FoldAll(std::span<const Record> records, NameBytes Record::*name, const NameCharacters& charset)
 {
-    std::vector<NameBytes> folded;
+    std::vector<ComparedName> folded;
     folded.reserve(records.size());
     for (const Record& record : records)
         folded.push_back(FoldedName(record.*name, charset));
+    return folded;
+}
+
+// The earlier list's names, written in the current list's charset first
+// where the two differ.
+template <typename Record>
+std::vector<ComparedName> FoldAllEarlier(std::span<const Record> records, NameBytes Record::*name,
+                                         const MatchOptions& options)
+{
+    if (!options.earlierNames)
+        return FoldAll(records, name, options.names);
+    std::vector<ComparedName> folded;
+    folded.reserve(records.size());
+    for (const Record& record : records) {
+        const TranslatedName translated = options.earlierNames(NameView(record.*name));
+        if (!translated.refusal.empty()) {
+            folded.emplace_back();
+            continue;
+        }
+        NameBytes bytes{};
+        StoreNameBytes(bytes, translated.bytes);
+        folded.push_back(FoldedName(bytes, options.names));
+    }
     return folded;
 }
 
@@ -176,9 +204,10 @@ Matching<SatellitePair> MatchSatellites(std::span<const SatRecord> earlier, std:
         currentAt.AddInReverse(current[c].longitude, c);
     Tallies<ScopedName, ScopedNameHash> earlierNames(earlier.size()), currentNames(current.size());
     for (std::uint32_t e = 0; e < earlier.size(); ++e)
-        earlierNames.Add({earlier[e].longitude, names.earlier[e]}, e);
+        if (names.earlier[e])
+            earlierNames.Add({earlier[e].longitude, *names.earlier[e]}, e);
     for (std::uint32_t c = 0; c < current.size(); ++c)
-        currentNames.Add({current[c].longitude, names.current[c]}, c);
+        currentNames.Add({current[c].longitude, *names.current[c]}, c);
 
     for (std::uint32_t c = 0; c < current.size(); ++c) {
         const std::uint16_t longitude = current[c].longitude;
@@ -190,7 +219,7 @@ Matching<SatellitePair> MatchSatellites(std::span<const SatRecord> earlier, std:
             builder.Add({e, c, SatelliteMatchedBy::Longitude});
             continue;
         }
-        const ScopedName key{longitude, names.current[c]};
+        const ScopedName key{longitude, *names.current[c]};
         if (key.name[0] == 0 || currentNames.Only(key) != c)
             continue;
         const std::uint32_t named = earlierNames.Only(key);
@@ -276,7 +305,7 @@ std::uint64_t ServiceKey(std::uint32_t earlierTp, std::uint16_t serviceId)
 struct ProgramSide {
     std::span<const ProgRecord> programs;
     const RecordsById& ids;
-    std::vector<NameBytes> folded;  // each program's name, as FoldedName gives it
+    std::vector<ComparedName> folded;  // each program's name, as FoldedName gives it
 };
 
 // How many programs of one side hold each name looked for: in the whole
@@ -331,7 +360,7 @@ Matching<ProgramPair> MatchPrograms(const ProgramSide& earlier, const ProgramSid
         for (std::uint32_t c = 0; c < current.programs.size(); ++c) {
             if (earlierTp[c] == kNoMatch || builder.CurrentTaken(c))
                 continue;
-            const NameBytes& name = current.folded[c];
+            const NameBytes& name = *current.folded[c];
             const std::uint32_t e = earlierServices.FirstWhere(
                 ServiceKey(earlierTp[c], current.programs[c].serviceId), [&](std::uint32_t candidate) {
                     return !builder.EarlierTaken(candidate) &&
@@ -355,7 +384,7 @@ Matching<ProgramPair> MatchPrograms(const ProgramSide& earlier, const ProgramSid
     FlatMap<NameBytes, std::uint32_t, NameHash> names;
     auto nameCount = std::uint32_t{0};
     for (std::uint32_t c = 0; c < current.programs.size(); ++c) {
-        const NameBytes& name = current.folded[c];
+        const NameBytes& name = *current.folded[c];
         if (builder.CurrentTaken(c) || name[0] == 0)
             continue;
         const std::uint32_t number = names.At(name, nameCount);
@@ -367,7 +396,7 @@ Matching<ProgramPair> MatchPrograms(const ProgramSide& earlier, const ProgramSid
     const auto tally = [&](const ProgramSide& side) {
         NameTallies tallies(nameCount, looking.size());
         for (std::uint32_t i = 0; i < side.programs.size(); ++i)
-            if (const std::uint32_t* number = names.Get(side.folded[i]))
+            if (const std::uint32_t* number = side.folded[i] ? names.Get(*side.folded[i]) : nullptr)
                 tallies.Add(side.ids.Satellite(side.programs[i].satId), *number, i);
         return tallies;
     };
@@ -448,7 +477,7 @@ ChannelMatch MatchChannels(const ChannelDatabase& earlier, const ChannelDatabase
 {
     const RecordsById earlierIds(earlier), currentIds(current);
     ChannelMatch match;
-    const FoldedNames satelliteNames{FoldAll(earlier.Sats(), &SatRecord::satName, options.names),
+    const FoldedNames satelliteNames{FoldAllEarlier(earlier.Sats(), &SatRecord::satName, options),
                                      FoldAll(current.Sats(), &SatRecord::satName, options.names)};
     match.satellites = MatchSatellites(earlier.Sats(), current.Sats(), satelliteNames);
     match.transponders =
@@ -458,7 +487,7 @@ ChannelMatch MatchChannels(const ChannelDatabase& earlier, const ChannelDatabase
         const std::span<const ProgRecord> earlierPrograms = tv ? earlier.TvProgs() : earlier.RadioProgs();
         const std::span<const ProgRecord> currentPrograms = tv ? current.TvProgs() : current.RadioProgs();
         const ProgramSide earlierSide{earlierPrograms, earlierIds,
-                                      FoldAll(earlierPrograms, &ProgRecord::progName, options.names)};
+                                      FoldAllEarlier(earlierPrograms, &ProgRecord::progName, options)};
         const ProgramSide currentSide{currentPrograms, currentIds,
                                       FoldAll(currentPrograms, &ProgRecord::progName, options.names)};
         match.programs[tv ? 0 : 1] = MatchPrograms(earlierSide, currentSide, match);

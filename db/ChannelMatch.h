@@ -20,7 +20,10 @@
 //    this never guesses between them; an empty name is never matched.
 // Names compare as text in the name charset: the bytes up to the first zero
 // byte, with those bytes folded to one case that are an ASCII letter on their
-// own. In GBK, Big5 or Shift_JIS the second byte of a character can be 0x41 to
+// own. Two lists whose charsets differ (a box of one region, a new scan read
+// by another) compare by their text too: each earlier name is read in its own
+// charset and written as the current list's charset would write it, and a
+// name that charset cannot hold in 12 bytes matches no name. In GBK, Big5 or Shift_JIS the second byte of a character can be 0x41 to
 // 0x7A without being a letter, so which bytes stand alone is the charset's
 // to say; a name the charset cannot decode compares by its exact bytes.
 // Every record of either list is matched at most once,
@@ -43,6 +46,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,13 +60,28 @@ inline constexpr std::uint32_t kNoMatch = 0xFFFFFFFF;
 // callers have the image's.
 using NameCharacters = std::function<bool(std::string_view name, std::span<bool> single)>;
 
+// An earlier name (its bytes up to the first zero) as the current list's
+// charset writes it, or why it cannot be written there (for people, UTF-8):
+// that charset cannot store one of its characters, it would take more than
+// 12 bytes, or its own charset cannot read it.
+struct TranslatedName {
+    std::string bytes;
+    std::string refusal;
+
+    bool operator==(const TranslatedName&) const = default;
+};
+using NameTranslation = std::function<TranslatedName(std::string_view earlierName)>;
+
 struct MatchOptions {
     // How far a transponder's frequency may be off and still match, in the
     // frequency's own units.
     std::uint16_t frequencyTolerance = 3;
-    // The name charset; without one, every byte below 0x80 is a character by
-    // itself, as in UTF-8 and the single-byte charsets.
+    // The current list's name charset; without one, every byte below 0x80 is
+    // a character by itself, as in UTF-8 and the single-byte charsets.
     NameCharacters names;
+    // The earlier list's names in the current list's charset; without it the
+    // two lists are in one charset and earlier names are taken as they are.
+    NameTranslation earlierNames;
 };
 
 enum class SatelliteMatchedBy : std::uint8_t {

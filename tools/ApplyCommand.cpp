@@ -7,6 +7,7 @@
 
 #include "db/CarryOver.h"
 #include "db/ChannelMatch.h"
+#include "text/NameTranslation.h"
 #include "tools/CarryOverReport.h"
 #include "tools/Commands.h"
 #include "tools/PlannedCommand.h"
@@ -75,10 +76,14 @@ CliResult RunApply(const QStringList& arguments)
         Image& image = in.Target();
         const CharsetChoice earlierNames = NamesCharset(in.line.Charset(), *earlier.db);
         const CharsetChoice currentNames = NamesCharset(in.line.Charset(), *image.db);
+        // Names compare, and are carried, as text: each image's in its own
+        // charset, written in the image's.
         MatchOptions named = matching;
         named.names = SingleByteCharactersOf(currentNames.charset);
+        named.earlierNames = NameTranslationBetween(earlierNames.charset, currentNames.charset);
         const ChannelMatch match = MatchChannels(*earlier.db, *image.db, named);
-        CarryOverPlan carryOver = PlanCarryOver(*image.flash, *image.db, *earlier.db, match, choices);
+        CarryOverPlan carryOver =
+            PlanCarryOver(*image.flash, *image.db, *earlier.db, match, choices, named.earlierNames);
         if (!carryOver.refusal.empty())
             return in.Refused(carryOver.refusal);
         const CarryOverReport report{carryOver, earlierNames.charset, currentNames.charset,

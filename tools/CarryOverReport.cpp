@@ -109,6 +109,16 @@ QByteArray CarryOverText(const CarryOverReport& report)
             listed.push_back(ListingLine("not found", table.table, listing, report.earlierNames));
     text += AlignedText(listed);
 
+    // Earlier names the image's charset cannot hold: the programs keep theirs.
+    std::vector<Line> notCarried;
+    for (const TableCarryOver& table : plan.tables)
+        for (const NameNotCarried& name : table.namesNotCarried)
+            notCarried.push_back({QStringLiteral("name not carried"),
+                                  TableName(table.table) + QLatin1Char(' ') + QString::number(name.position),
+                                  QLatin1Char('"') + NameText(name.earlier, report.earlierNames) + QLatin1Char('"'),
+                                  QString::fromStdString(name.reason)});
+    text += AlignedText(notCarried);
+
     QStringList changes;
     for (const TableCarryOver& table : plan.tables)
         if (table.Changes())
@@ -136,11 +146,18 @@ QByteArray CarryOverJson(const CarryOverReport& report)
         }
         for (const ProgramListing& listing : table.notFound)
             notFound.append(ListingJson(listing, report.earlierNames));
+        QJsonArray notCarried;
+        for (const NameNotCarried& name : table.namesNotCarried)
+            notCarried.append(QJsonObject{{QStringLiteral("position"), qint64{name.position}},
+                                          {QStringLiteral("name"), NameText(name.earlier, report.earlierNames)},
+                                          {QStringLiteral("nameHex"), NameHex(name.earlier)},
+                                          {QStringLiteral("reason"), QString::fromStdString(name.reason)}});
         tables[TableName(table.table)] = QJsonObject{
             {QStringLiteral("matchedByService"), qint64(table.matchedByService)},
             {QStringLiteral("matchedByName"), qint64(table.matchedByName)},
             {QStringLiteral("unmatched"), unmatched},
             {QStringLiteral("notFound"), notFound},
+            {QStringLiteral("namesNotCarried"), notCarried},
             {QStringLiteral("changes"),
              QJsonObject{{QStringLiteral("order"), table.Reorders()},
                          {QStringLiteral("flagBytes"), qint64(table.flags.size())},

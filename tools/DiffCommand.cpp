@@ -1,6 +1,7 @@
 // diff A B [--json] [--match offsets|channels|auto]: what changed between two
 // images, with records paired by offset or by channel.
 
+#include "text/NameTranslation.h"
 #include "tools/CliSupport.h"
 #include "tools/Commands.h"
 #include "tools/ImageDiff.h"
@@ -39,7 +40,9 @@ CliResult RunDiff(const QStringList& arguments)
                                 : matchValue == u"channels" ? DiffPairing::Channels
                                                             : ChoosePairing(sideBefore, sideAfter);
     const ImageDifference difference = DiffImages(sideBefore, sideAfter, pairing, OutsideBytes::Compared,
-                                                  {.names = SingleByteCharactersOf(namesAfter.charset)});
+                                                  {.names = SingleByteCharactersOf(namesAfter.charset),
+                                                   .earlierNames = NameTranslationBetween(namesBefore.charset,
+                                                                                          namesAfter.charset)});
     const DiffCharsets names{namesBefore.charset, namesAfter.charset};
     return Output(line.IsSet(json) ? DiffJson(difference, names) : DiffText(difference, names),
                   difference.identical ? kExitSuccess : kExitFindings);

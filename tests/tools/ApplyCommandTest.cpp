@@ -5,6 +5,7 @@
 #include "tests/tools/CliFixtures.h"
 #include "tests/support/LoadedImage.h"
 #include "tests/support/RescanImages.h"
+#include "codepage/NameCharset.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -22,6 +23,7 @@ namespace {
 
 using testing::Bytes;
 using testing::CaseName;
+using testing::DumpOf;
 using testing::CliTest;
 using testing::Finished;
 using testing::LoadedImage;
@@ -295,6 +297,75 @@ TEST_F(ApplyTest, ToleranceDecidesWhichTranspondersMatch)
     const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[1].simplified(), QStringLiteral("tv 13 matched (4 by service, 9 by name), 3 unmatched, 2 not found"));
+}
+
+// A list arranged on a box of one region and a scan read in another charset:
+// names match by their text, each image's read in its own charset, and a
+// carried name is written in the new image's charset, or, when that charset
+// cannot hold it in 12 bytes, left out and listed.
+struct Channel {
+    const char* name;  // UTF-8
+    std::uint16_t serviceId;
+};
+
+Bytes ImageIn(const NameCharset& charset, std::initializer_list<Channel> channels)
+{
+    const auto name = [&](const char* text) {
+        NameBytes bytes{};
+        StoreNameBytes(bytes, charset.Encode(QString::fromUtf8(text).toStdU16String(), kNameBytes).bytes);
+        return bytes;
+    };
+    testing::ImageBuilder builder(1);
+    builder.AddSat({.satId = 1, .longitude = 1100, .satName = name("中星六号")});
+    builder.AddTp({.tpId = 10, .satId = 1, .frequency = 3840});
+    for (const Channel& channel : channels)
+        builder.AddTv({.satId = 1, .tpId = 10, .serviceId = channel.serviceId, .videoPid = 100,
+                       .progName = name(channel.name)});
+    return builder.Build().bytes;
+}
+
+TEST_F(ApplyTest, MatchesAndCarriesNamesBetweenImagesOfDifferentCharsets)
+{
+    struct Case {
+        const char* description;
+        Bytes earlier;
+        Bytes scan;
+        const char* notCarried;            // the report's line, runs of spaces made one
+        std::vector<const char*> written;  // progNameHex of the TV programs afterwards
+    };
+    const NameCharset gbk("GBK"), utf8("UTF-8");
+    const Case cases[] = {
+        {"a GBK box, a UTF-8 scan",
+         ImageIn(gbk, {{"中央电视台", 1}, {"湖南卫视", 5}, {"东方卫视", 3}}),
+         ImageIn(utf8, {{"CCTV", 1}, {"Dragon", 3}, {"湖南卫视", 9}}),
+         "name not carried tv 0 \"中央电视台\" The name 中央电视台 does not fit 12 bytes: it takes 15 in UTF-8.",
+         {"434354560000000000000000", "e6b996e58d97e58dabe8a786", "e4b89ce696b9e58dabe8a786"}},
+        {"a UTF-8 box, a GBK scan",
+         ImageIn(utf8, {{"☃ TV", 1}, {"湖南卫视", 5}, {"东方卫视", 3}}),
+         ImageIn(gbk, {{"中央电视台", 1}, {"湖南卫视", 9}, {"北京卫视", 3}}),
+         "name not carried tv 0 \"☃ TV\" The image's names are in GBK, which cannot store ☃.",
+         {"d6d0d1ebb5e7cad3cca80000", "bafec4cfcec0cad300000000", "b6abb7bdcec0cad300000000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        QFile::remove(out_);
+        const QString earlier = Write(QStringLiteral("earlier.bin"), c.earlier);
+        const QString scan = Write(QStringLiteral("scan.bin"), c.scan);
+        const Finished run = RunCli({QStringLiteral("apply"), earlier, scan, QStringLiteral("--out"), out_,
+                                     QStringLiteral("--order"), QStringLiteral("--names")});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        // 湖南卫视 changed its service id: only its name, read in each
+        // image's charset, finds it.
+        EXPECT_EQ(ListedLines(run.out, "tv "), QStringList{"tv 3 matched (2 by service, 1 by name), 0 unmatched, 0 not found"});
+        EXPECT_EQ(ListedLines(run.out, "name not carried"), QStringList{QString::fromUtf8(c.notCarried)});
+        QStringList written;
+        for (const QJsonValue& prog : DumpOf(out_)[QStringLiteral("tvProgs")].toArray())
+            written << prog[QStringLiteral("progNameHex")].toString();
+        QStringList expected;
+        for (const char* hex : c.written)
+            expected << QString::fromLatin1(hex);
+        EXPECT_EQ(written, expected);
+    }
 }
 
 // {earlier}, {image}, {out}, {refused} and {broken} stand for files.

@@ -6,6 +6,7 @@
 #include "app/ProgramState.h"
 #include "db/CarryOver.h"
 #include "db/ChannelMatch.h"
+#include "text/NameTranslation.h"
 #include "text/NamesCharset.h"
 #include "text/ShownText.h"
 #include "ui/bulk/CarryOverPreview.h"
@@ -53,12 +54,16 @@ void CarryOverCommand::Run()
     const std::optional<std::string> given =
         current.source == CharsetSource::Given ? std::optional(current.charset.Name()) : std::nullopt;
     const NameCharset earlierNames = NamesCharset(given, *earlier).charset;
-    const ChannelMatch match =
-        MatchChannels(*earlier, state_.database(), {.names = SingleByteCharactersOf(current.charset)});
+    // Names compare, and are carried, as text, written in the open image's
+    // charset.
+    const NameTranslation translation = NameTranslationBetween(earlierNames, current.charset);
+    const ChannelMatch match = MatchChannels(
+        *earlier, state_.database(), {.names = SingleByteCharactersOf(current.charset), .earlierNames = translation});
     CarryOverPreview preview(window_, QFileInfo(*path).fileName(), state_.database(), *earlier, current.charset,
                              earlierNames,
                              [&](const CarryOverChoices& choices) {
-                                 return PlanCarryOver(state_.image(), state_.database(), *earlier, match, choices);
+                                 return PlanCarryOver(state_.image(), state_.database(), *earlier, match, choices,
+                                                      translation);
                              });
     if (preview.DoModal() != QDialog::Accepted)
         return;

@@ -107,8 +107,7 @@ ProgramRowsModel<ProgramListing>* NewListingModel(const ChannelDatabase& db, con
 }
 
 // A name carrying over would change: the name now and the earlier name the
-// program receives. The earlier name's bytes go into the record as they are,
-// and the list then reads them in this image's charset.
+// program receives, written in this image's charset.
 ProgramRowsModel<NameCarry>* NewNameChangesModel(const ChannelDatabase& db, const NameCharset& names, QObject* parent)
 {
     const auto cells = [](const NameCarry& name, int column, const NameCharset& names) -> QString {
@@ -116,6 +115,19 @@ ProgramRowsModel<NameCarry>* NewNameChangesModel(const ChannelDatabase& db, cons
     };
     return new ProgramRowsModel<NameCarry>(
         db, names, {QStringLiteral("Program"), QStringLiteral("Name"), QStringLiteral("New name")}, cells, parent);
+}
+
+// An earlier name this image's charset cannot hold, read in the earlier
+// image's charset, and why.
+ProgramRowsModel<NameNotCarried>* NewNotCarriedModel(const ChannelDatabase& db, const NameCharset& earlierNames,
+                                                     QObject* parent)
+{
+    const auto cells = [](const NameNotCarried& name, int column, const NameCharset& names) -> QString {
+        return column == 1 ? NameText(name.earlier, names) : QString::fromStdString(name.reason);
+    };
+    return new ProgramRowsModel<NameNotCarried>(
+        db, earlierNames, {QStringLiteral("Program"), QStringLiteral("Earlier name"), QStringLiteral("Why")}, cells,
+        parent);
 }
 
 std::vector<ProgramRowsModel<ProgramListing>::Row> RowsOf(const CarryOverPlan& plan,
@@ -207,9 +219,11 @@ CarryOverPreview::CarryOverPreview(QWidget* owner, const QString& earlierName, c
     unmatched_ = NewListingModel(current, currentNames, this);
     notFound_ = NewListingModel(earlier, earlierNames, this);
     renamed_ = NewNameChangesModel(current, currentNames, this);
+    notCarried_ = NewNotCarriedModel(current, earlierNames, this);
     lists_->addTab(ListView(unmatched_, lists_), QString());
     lists_->addTab(ListView(notFound_, lists_), QString());
     lists_->addTab(ListView(renamed_, lists_), QString());
+    lists_->addTab(ListView(notCarried_, lists_), QString());
     layout->addWidget(lists_, 1);
 
     const PreviewFooter footer = AddPreviewFooter(this, layout);
@@ -289,10 +303,18 @@ void CarryOverPreview::PlanAgain()
             names.push_back({table.table, &name});
     const std::size_t renamed = names.size();
     renamed_->SetRows(std::move(names));
+    std::vector<ProgramRowsModel<NameNotCarried>::Row> notCarried;
+    for (const TableCarryOver& table : plan_.tables)
+        for (const NameNotCarried& name : table.namesNotCarried)
+            notCarried.push_back({table.table, &name});
+    const std::size_t notCarriedCount = notCarried.size();
+    notCarried_->SetRows(std::move(notCarried));
     lists_->setTabText(0, QStringLiteral("Not matched (%1)").arg(GroupedNumber(unmatched)));
     lists_->setTabText(1, QStringLiteral("No longer received (%1)").arg(GroupedNumber(notFound)));
     lists_->setTabText(2, QStringLiteral("Names (%1)").arg(GroupedNumber(renamed)));
     lists_->setTabVisible(2, plan_.choices.names);
+    lists_->setTabText(3, QStringLiteral("Names not carried (%1)").arg(GroupedNumber(notCarriedCount)));
+    lists_->setTabVisible(3, notCarriedCount > 0);
     effect_->setText(EffectText(plan_));
     ok_->setEnabled(plan_.refusal.empty() && plan_.Changes());
 }

@@ -66,6 +66,7 @@ private:
     ProgramRowsModel<ProgramListing>* unmatched_;
     ProgramRowsModel<ProgramListing>* notFound_;
     ProgramRowsModel<NameCarry>* renamed_;
+    ProgramRowsModel<NameNotCarried>* notCarried_;
     QLabel* effect_;
     QPushButton* ok_;
 };
