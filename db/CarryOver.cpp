@@ -85,7 +85,8 @@ TableCarryOver PlanTable(ProgTable table, const FlashImage& image, const Channel
         const auto after = static_cast<std::uint8_t>((flag & ~carried) | (FlagByteOf(before.entryWord) & carried));
         if (after != flag)
             plan.flags.push_back({prog.tableIndex, flag, after});
-        if (!choices.names)
+        // An empty earlier name says nothing about the channel's name.
+        if (!choices.names || NameView(before.progName).empty())
             continue;
         NameBytes carried = before.progName;
         if (earlierNames) {

@@ -11,7 +11,8 @@
 //  - names: the earlier program's name (its bytes up to the first zero), for
 //    names a scan overwrote, written as a rename writes a name: the bytes
 //    behind the zero stay as they are; a name equal up to its zero is no
-//    change. Where the two images' charsets differ, the name is carried as
+//    change. An empty earlier name is no name to carry: it never blanks
+//    the name a scan gave. Where the two images' charsets differ, the name is carried as
 //    its text written in the new image's charset; a name that charset cannot
 //    hold in 12 bytes is not carried, and listed with the reason.
 // Nothing is added: only programs the new list holds are arranged.

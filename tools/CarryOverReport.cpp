@@ -109,7 +109,16 @@ QByteArray CarryOverText(const CarryOverReport& report)
             listed.push_back(ListingLine("not found", table.table, listing, report.earlierNames));
     text += AlignedText(listed);
 
-    // Earlier names the image's charset cannot hold: the programs keep theirs.
+    // Each name that changes, before and after; then the earlier names the
+    // image's charset cannot hold: those programs keep theirs.
+    std::vector<Line> names;
+    for (const TableCarryOver& table : plan.tables)
+        for (const NameCarry& name : table.names)
+            names.push_back({QStringLiteral("name"),
+                             TableName(table.table) + QLatin1Char(' ') + QString::number(name.position),
+                             QLatin1Char('"') + NameText(name.before, report.currentNames) + QStringLiteral("\" -> \"") +
+                                 NameText(name.after, report.currentNames) + QLatin1Char('"')});
+    text += AlignedText(names);
     std::vector<Line> notCarried;
     for (const TableCarryOver& table : plan.tables)
         for (const NameNotCarried& name : table.namesNotCarried)
@@ -146,6 +155,13 @@ QByteArray CarryOverJson(const CarryOverReport& report)
         }
         for (const ProgramListing& listing : table.notFound)
             notFound.append(ListingJson(listing, report.earlierNames));
+        QJsonArray names;
+        for (const NameCarry& name : table.names)
+            names.append(QJsonObject{{QStringLiteral("position"), qint64{name.position}},
+                                     {QStringLiteral("name"), NameText(name.before, report.currentNames)},
+                                     {QStringLiteral("nameHex"), NameHex(name.before)},
+                                     {QStringLiteral("newName"), NameText(name.after, report.currentNames)},
+                                     {QStringLiteral("newNameHex"), NameHex(name.after)}});
         QJsonArray notCarried;
         for (const NameNotCarried& name : table.namesNotCarried)
             notCarried.append(QJsonObject{{QStringLiteral("position"), qint64{name.position}},
@@ -157,6 +173,7 @@ QByteArray CarryOverJson(const CarryOverReport& report)
             {QStringLiteral("matchedByName"), qint64(table.matchedByName)},
             {QStringLiteral("unmatched"), unmatched},
             {QStringLiteral("notFound"), notFound},
+            {QStringLiteral("names"), names},
             {QStringLiteral("namesNotCarried"), notCarried},
             {QStringLiteral("changes"),
              QJsonObject{{QStringLiteral("order"), table.Reorders()},

@@ -284,7 +284,7 @@ TEST(CarryOver, NamesAreWrittenIntoTheRecordsWhenAsked)
 // Two TV entries of the scan point at one record. Paired with two earlier
 // programs of different names, the record would take both in turn: it is
 // left alone, and the plan is refused saying why. Paired with two of the same
-// name, it takes that name once.
+// name, or with a name and an empty one, it takes that name once.
 TEST(CarryOver, ARecordBehindTwoEntriesTakesOneNameAtMost)
 {
     struct Case {
@@ -296,6 +296,9 @@ TEST(CarryOver, ARecordBehindTwoEntriesTakesOneNameAtMost)
     const Case cases[] = {
         {"different names", "Rai 3 TGR", {{{{ProgTable::Tv, 0}, {ProgTable::Tv, 1}}}}, 0},
         {"the same name", "Rai 3", {}, 1},
+        // An empty earlier name carries nothing, so it neither blanks the
+        // record nor stands against the other entry's name.
+        {"an empty name beside a name", "", {}, 1},
     };
     for (const Case& c : cases) {
         ImageBuilder earlierBuilder(1), currentBuilder(1);

@@ -368,6 +368,43 @@ TEST_F(ApplyTest, MatchesAndCarriesNamesBetweenImagesOfDifferentCharsets)
     }
 }
 
+// The dry run says which names would change, old and new, in text and JSON,
+// as the real run then writes them; an empty earlier name blanks no name.
+TEST_F(ApplyTest, ADryRunListsEachNameChangeAndAnEmptyEarlierNameChangesNone)
+{
+    const NameCharset utf8("UTF-8");
+    const QString earlier =
+        Write(QStringLiteral("earlier.bin"), ImageIn(utf8, {{"Das Erste", 1}, {"", 2}, {"ZDF", 3}, {"3sat", 4}}));
+    const QString scan =
+        Write(QStringLiteral("scan.bin"), ImageIn(utf8, {{"ARD", 1}, {"Arte", 2}, {"ZDF", 3}, {"3Sat HD", 4}}));
+    const QStringList names{QStringLiteral("apply"), earlier, scan, QStringLiteral("--names")};
+
+    const Finished text = RunCli(names + QStringList{QStringLiteral("--dry-run")});
+    EXPECT_EQ(text.exitCode, 3) << text.err.toStdString();
+    EXPECT_EQ(ListedLines(text.out, "name "),
+              (QStringList{"name tv 0 \"ARD\" -> \"Das Erste\"", "name tv 3 \"3Sat HD\" -> \"3sat\""}));
+    EXPECT_TRUE(text.out.endsWith("Would change tv: 2 names.\n")) << text.out.toStdString();
+
+    const Finished json = RunCli(names + QStringList{QStringLiteral("--dry-run"), QStringLiteral("--json")});
+    EXPECT_EQ(json.exitCode, 3) << json.err.toStdString();
+    const QJsonArray changes = QJsonDocument::fromJson(json.out)["tables"]["tv"]["names"].toArray();
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_EQ(changes[0].toObject(), (QJsonObject{{"position", 0},
+                                                  {"name", "ARD"},
+                                                  {"nameHex", "415244000000000000000000"},
+                                                  {"newName", "Das Erste"},
+                                                  {"newNameHex", "446173204572737465000000"}}));
+    EXPECT_EQ(changes[1][QStringLiteral("newName")].toString(), QStringLiteral("3sat"));
+
+    const Finished real = RunCli(names + QStringList{QStringLiteral("--out"), out_});
+    ASSERT_EQ(real.exitCode, 0) << real.err.toStdString();
+    EXPECT_EQ(ListedLines(real.out, "name "), ListedLines(text.out, "name "));
+    QStringList written;
+    for (const QJsonValue& prog : DumpOf(out_)[QStringLiteral("tvProgs")].toArray())
+        written << prog[QStringLiteral("progName")].toString();
+    EXPECT_EQ(written, (QStringList{"Das Erste", "Arte", "ZDF", "3sat"}));
+}
+
 // {earlier}, {image}, {out}, {refused} and {broken} stand for files.
 const testing::RefusedRun kRefusedRuns[] = {
     {"no out file", {"apply", "{earlier}", "{image}"}, 2, "apply: --out FILE is required"},
