@@ -10,6 +10,19 @@
 
 namespace korvex {
 
+namespace {
+
+// "a", "a and b", "a, b and c".
+QString Listed(QStringList parts)
+{
+    if (parts.size() < 2)
+        return parts.join(QString());
+    const QString last = parts.takeLast();
+    return parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+} // namespace
+
 QString NameText(const NameBytes& name, const NameCharset& charset)
 {
     return Utf16Text(charset.Decode(NameView(name)));
@@ -43,10 +56,23 @@ QString RecordCountsText(const std::array<std::uint32_t, 4>& byTable,
     for (std::size_t id = 0; id < byTable.size(); ++id)
         if (byTable[id] > 0)
             parts << count(byTable[id], kOne[id], kMany[id]);
-    if (parts.size() < 2)
-        return parts.join(QString());
-    const QString last = parts.takeLast();
-    return parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return Listed(parts);
+}
+
+QString SharedRecordsText(const ShownChange& change, const std::function<QString(const ProgramEntry&)>& label,
+                          QString (*count)(std::size_t n, const char* one, const char* many))
+{
+    if (change.sharedRecords.empty())
+        return {};
+    QStringList records;
+    for (const std::vector<ProgramEntry>& entries : change.sharedRecords) {
+        QStringList labels;
+        for (const ProgramEntry& entry : entries)
+            labels << label(entry);
+        records << Listed(labels) + QStringLiteral(" are one record");
+    }
+    return QStringLiteral("%1 in the list show it: %2")
+        .arg(count(change.shown.size(), "entry", "entries"), records.join(QStringLiteral("; ")));
 }
 
 QString FieldName(std::string_view field)

@@ -9,12 +9,14 @@
 
 #include "codepage/NameCharset.h"
 #include "db/ChannelDatabase.h"
+#include "db/SharedRecords.h"
 
 #include <QString>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace korvex {
@@ -41,6 +43,15 @@ QString GroupedNumber(std::size_t n);
 // 3 transponders and 1,350 TV programs"; empty when there are none.
 QString RecordCountsText(const std::array<std::uint32_t, 4>& byTable,
                          QString (*count)(std::size_t n, const char* one, const char* many));
+
+// Where a change written into records shows in more entries of the list than
+// were changed, because entries share a record: "3 entries in the list show
+// it: TV 1, TV 2 and TV 3 are one record" (several records joined by "; ").
+// Empty when each changed record has one entry. `label` names an entry as the
+// front end numbers it; `count` writes the count (CountText or
+// GroupedCountText).
+QString SharedRecordsText(const ShownChange& change, const std::function<QString(const ProgramEntry&)>& label,
+                          QString (*count)(std::size_t n, const char* one, const char* many));
 
 // A field's name as the comparison of two images gives it ("progName",
 // "lock"): ASCII.

@@ -4,6 +4,7 @@
 #include "tools/TextTable.h"
 #include "tools/CliSupport.h"
 #include "tools/Dump.h"
+#include "db/SharedRecords.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,6 +56,23 @@ QString RenameLine(ProgTable table, std::size_t index, const NameRename& rename)
            LeftUnchangedText(rename, kNameBytes) + QLatin1Char('\n');
 }
 
+// Every entry that shows a new name: the renamed ones and those that share
+// their records.
+ShownChange ShownRenames(const RenameReport& report)
+{
+    std::vector<ProgramEntry> renamed;
+    for (const ProgramRename& rename : report.plan.Renames())
+        renamed.push_back(rename.program);
+    return EntriesShowingChange(report.db, renamed);
+}
+
+// An entry as the report numbers programs: "tv 3", its index as dump counts.
+QString EntryLabel(const ChannelDatabase& db, const ProgramEntry& entry)
+{
+    return (entry.table == ProgTable::Tv ? QStringLiteral("tv ") : QStringLiteral("radio ")) +
+           QString::number(Find(db.Progs(entry.table), entry.position).index);
+}
+
 } // namespace
 
 QByteArray RenameText(const RenameReport& report)
@@ -71,8 +89,13 @@ QByteArray RenameText(const RenameReport& report)
                 .arg(CountText(plan.rows.size(), tv ? "TV program" : "radio program", tv ? "TV programs" : "radio programs"));
     if (plan.cut > 0)
         text += QStringLiteral(" (%1 cut to %2 bytes)").arg(plan.cut).arg(kNameBytes);
-    text += QStringLiteral("; %1 left unchanged, %2 not matched\n").arg(plan.leftUnchanged).arg(plan.notMatched);
-    return text.toUtf8();
+    text += QStringLiteral("; %1 left unchanged, %2 not matched").arg(plan.leftUnchanged).arg(plan.notMatched);
+    // A renamed record that other entries share renames them too.
+    const QString shared = SharedRecordsText(
+        ShownRenames(report), [&](const ProgramEntry& entry) { return EntryLabel(report.db, entry); }, CountText);
+    if (!shared.isEmpty())
+        text += QStringLiteral("; ") + shared;
+    return (text + QLatin1Char('\n')).toUtf8();
 }
 
 QByteArray RenameJson(const RenameReport& report)
@@ -94,6 +117,19 @@ QByteArray RenameJson(const RenameReport& report)
             {QStringLiteral("reason"), why.isEmpty() ? QJsonValue() : QJsonValue(why)},
         });
     }
+    const ShownChange shown = ShownRenames(report);
+    const auto entryJson = [&](const ProgramEntry& entry) {
+        return QJsonObject{{QStringLiteral("table"), entry.table == ProgTable::Tv ? QStringLiteral("tv") : QStringLiteral("radio")},
+                           {QStringLiteral("index"), qint64(Find(report.db.Progs(entry.table), entry.position).index)},
+                           {QStringLiteral("position"), qint64{entry.position}}};
+    };
+    QJsonArray sharedRecords;
+    for (const std::vector<ProgramEntry>& entries : shown.sharedRecords) {
+        QJsonArray group;
+        for (const ProgramEntry& entry : entries)
+            group.append(entryJson(entry));
+        sharedRecords.append(group);
+    }
     const QJsonObject root{
         {QStringLiteral("table"), report.table == ProgTable::Tv ? QStringLiteral("tv") : QStringLiteral("radio")},
         {QStringLiteral("rule"), QJsonObject{{QStringLiteral("find"), report.rule.find},
@@ -105,6 +141,8 @@ QByteArray RenameJson(const RenameReport& report)
         {QStringLiteral("cut"), qint64(plan.cut)},
         {QStringLiteral("leftUnchanged"), qint64(plan.leftUnchanged)},
         {QStringLiteral("notMatched"), qint64(plan.notMatched)},
+        {QStringLiteral("shownRenamed"), qint64(shown.shown.size())},
+        {QStringLiteral("sharedRecords"), sharedRecords},
         {QStringLiteral("changes"), plan.renamed > 0},
         {QStringLiteral("dryRun"), report.dryRun},
     };

@@ -86,6 +86,49 @@ TEST_F(RenameTest, MovesHdToTheFrontWritingOnlyTheNameBytes)
                               }));
 }
 
+// TV entries 1 and 3 and radio entry 0 point at the record of TV program 0:
+// renaming that one program renames four entries of the list, and the report
+// says so, in text and JSON, in a dry run as in the real run.
+TEST_F(RenameTest, SaysWhenARenamedRecordStandsBehindSeveralEntries)
+{
+    BuiltImage shared = built_;
+    const std::uint32_t record = shared.RecordOffset(BlockId::TvPrograms, 0);
+    for (const std::uint32_t k : {1u, 3u})
+        testing::PutEntry(shared.bytes, shared.EntryOffset(BlockId::TvPrograms, k), 0xFF, record);
+    testing::PutEntry(shared.bytes, shared.EntryOffset(BlockId::RadioPrograms, 0), 0xFF, record);
+    const QString image = Write(QStringLiteral("shared.bin"), shared.bytes);
+    const QStringList rename{"rename", image, "--tv", "0", "--find", " HD", "--replace", ""};
+
+    for (const QStringList& run : {QStringList{"--dry-run"}, QStringList{"--out", out_}}) {
+        SCOPED_TRACE(run.join(QLatin1Char(' ')).toStdString());
+        const Finished text = RunCli(rename + run);
+        EXPECT_EQ(text.exitCode, run.contains("--dry-run") ? 3 : 0) << text.err.toStdString();
+        const QString last = Lines(text.out).last();
+        EXPECT_TRUE(last.endsWith(QStringLiteral(" 1 of 1 TV program; 0 left unchanged, 0 not matched; 4 entries in "
+                                                 "the list show it: tv 0, tv 1, tv 3 and radio 0 are one record")))
+            << last.toStdString();
+    }
+    const QJsonObject after = testing::DumpOf(out_);
+    for (const char* table : {"tvProgs", "radioProgs"})
+        for (const QJsonValue& prog : after[QLatin1StringView(table)].toArray()) {
+            if (prog[QStringLiteral("entryWord")].toInteger() % 0x1000000 == record) {
+                EXPECT_EQ(prog[QStringLiteral("progName")].toString(), QStringLiteral("Das Erste")) << table;
+            }
+        }
+
+    const Finished json = RunCli(rename + QStringList{"--dry-run", "--json"});
+    const QJsonObject report = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(report[QStringLiteral("renamed")].toInt(), 1);
+    EXPECT_EQ(report[QStringLiteral("shownRenamed")].toInt(), 4);
+    const QJsonArray groups = report[QStringLiteral("sharedRecords")].toArray();
+    ASSERT_EQ(groups.size(), 1);
+    QStringList entries;
+    for (const QJsonValue& entry : groups[0].toArray())
+        entries << entry[QStringLiteral("table")].toString() + QLatin1Char(' ') +
+                       QString::number(entry[QStringLiteral("index")].toInt());
+    EXPECT_EQ(entries, (QStringList{"tv 0", "tv 1", "tv 3", "radio 0"}));
+}
+
 TEST_F(RenameTest, RemovesAPrefixFromTheProgramsNamedOrCutsWhenAsked)
 {
     struct Case {

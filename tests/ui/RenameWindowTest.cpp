@@ -76,6 +76,7 @@ private slots:
     void okRenamesTheSelectedProgramsAsOneStep();
     void withoutASelectionEveryProgramShownAndNamesTooLongMarked();
     void cancelWritesNothing();
+    void theStatusSaysWhichEntriesAreOneRecord();
     void disabledWithTheReasonWhenTheListShowsNoPrograms();
 
 private:
@@ -172,6 +173,25 @@ void RenameWindowTest::withoutASelectionEveryProgramShownAndNamesTooLongMarked()
     QVERIFY(previewShown_);
     QVERIFY(ImageNow() == WithName(built_.bytes, 3, "Sports (Sky)"));
     QCOMPARE(dlg_->statusLine->text(), QStringLiteral("Renamed 1 program; 1 left unchanged."));
+}
+
+// TV entries 2 and 4 point at the record of TV program 1: renaming that one
+// program renames three rows of the list, and the status line says so.
+void RenameWindowTest::theStatusSaysWhichEntriesAreOneRecord()
+{
+    Bytes shared = built_.bytes;
+    const std::uint32_t record = built_.RecordOffset(BlockId::TvPrograms, 0);
+    for (const std::uint32_t k : {1u, 3u})
+        PutEntry(shared, built_.EntryOffset(BlockId::TvPrograms, k), 0xFF, record);
+    QVERIFY(OpenBytes(shared, QStringLiteral("shared.bin")));
+    dlg_->SelectRows({0});
+    Rename([&](RenamePreview& preview) {
+        preview.SetRule({QStringLiteral(" HD"), QString(), false, false});
+        preview.OkButton()->click();
+    });
+    QVERIFY(previewShown_);
+    QCOMPARE(dlg_->statusLine->text(),
+             QStringLiteral("Renamed 1 program; 3 entries in the list show it: TV 1, TV 2 and TV 4 are one record."));
 }
 
 void RenameWindowTest::cancelWritesNothing()

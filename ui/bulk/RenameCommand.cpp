@@ -3,8 +3,10 @@
 #include "app/OpenImage.h"
 #include "app/ProgramState.h"
 #include "codepage/RenamePlan.h"
+#include "db/SharedRecords.h"
 #include "text/ShownText.h"
 #include "ui/list/HistoryStep.h"
+#include "ui/list/RecordNames.h"
 #include "ui/list/ListSelection.h"
 #include "ui/bulk/RenamePreview.h"
 
@@ -50,12 +52,24 @@ void RenameCommand::Apply(const RenamePlan& plan)
 {
     if (!plan.refusal.empty() || plan.renamed == 0)
         return;
+    // Said of the list as it stands before the rename, which leaves every
+    // entry where it is.
+    std::vector<ProgramEntry> renamed;
+    for (const ProgramRename& rename : plan.Renames())
+        renamed.push_back(rename.program);
+    const RecordNames numbers(state_.database(), state_.nameCharset().charset);
+    const QString shared = SharedRecordsText(
+        EntriesShowingChange(state_.database(), renamed),
+        [&](const ProgramEntry& entry) { return numbers.ProgramText(entry.table, entry.position); }, GroupedCountText);
     step_.Run(
         QStringLiteral("Rename"), [&] { return RenamePrograms(state_.image(), state_.database(), plan.Renames()); },
         [&](const ChangeOutcome&) {
             QString status = QStringLiteral("Renamed %1").arg(GroupedCountText(plan.renamed, "program", "programs"));
             if (plan.leftUnchanged > 0)
                 status += QStringLiteral("; %1 left unchanged").arg(GroupedNumber(plan.leftUnchanged));
+            // A renamed record that other entries share renames them too.
+            if (!shared.isEmpty())
+                status += QStringLiteral("; ") + shared;
             return status + QLatin1Char('.');
         });
 }
