@@ -213,6 +213,11 @@ CarryOverPlan PlanCarryOver(const FlashImage& image, const ChannelDatabase& curr
             PlanTable(table, image, current, currentIds, earlier, earlierIds, match.Programs(table), choices,
                       earlierNames, wishes);
     PlanNames(std::move(wishes), plan);
+    std::vector<ProgramEntry> renamed;
+    for (const TableCarryOver& table : plan.tables)
+        for (const NameCarry& name : table.names)
+            renamed.push_back({table.table, name.position});
+    plan.namesShown = EntriesShowingChange(current, renamed);
     if (!plan.nameConflicts.empty())
         plan.refusal = ConflictText(plan.nameConflicts.front());
     for (const TableCarryOver& table : plan.tables)

@@ -26,6 +26,7 @@
 #include "db/ChannelDatabase.h"
 #include "db/ChannelMatch.h"
 #include "db/FlashImage.h"
+#include "db/SharedRecords.h"
 
 #include <array>
 #include <cstdint>
@@ -122,6 +123,10 @@ struct CarryOverPlan {
     // Records whose entries would give them different names; the plan is
     // refused while there are any, as for a record that may not be written.
     std::vector<NameConflict> nameConflicts;
+    // The entries that show a carried name: those of `names` and every other
+    // entry that points at one of their records (a record takes its name once,
+    // and each of its entries shows it).
+    ShownChange namesShown;
     // Why the plan cannot be written, for people; empty when it can.
     std::string refusal;
 

@@ -48,6 +48,12 @@ QString CountsText(const TableCarryOver& table)
         .arg(table.notFound.size());
 }
 
+// An entry as the report names it: its table and position.
+QString EntryLabel(const ProgramEntry& entry)
+{
+    return TableName(entry.table) + QLatin1Char(' ') + QString::number(entry.position);
+}
+
 QString ChangesText(const TableCarryOver& table)
 {
     QStringList parts;
@@ -132,6 +138,9 @@ QByteArray CarryOverText(const CarryOverReport& report)
     for (const TableCarryOver& table : plan.tables)
         if (table.Changes())
             changes << TableName(table.table) + QStringLiteral(": ") + ChangesText(table);
+    // A carried name shows in every entry of its record.
+    if (const QString shared = SharedRecordsText(plan.namesShown, EntryLabel, CountText); !shared.isEmpty())
+        changes << shared;
     const QString verb = report.dryRun ? QStringLiteral("Would change") : QStringLiteral("Changed");
     text += (changes.isEmpty() ? QStringLiteral("No changes.")
                                : verb + QStringLiteral(" ") + changes.join(QStringLiteral("; ")) + QLatin1Char('.'))
@@ -182,6 +191,14 @@ QByteArray CarryOverJson(const CarryOverReport& report)
                          {QStringLiteral("deleted"), qint64(table.deleted.size())}}},
         };
     }
+    QJsonArray sharedRecords;
+    for (const std::vector<ProgramEntry>& entries : plan.namesShown.sharedRecords) {
+        QJsonArray group;
+        for (const ProgramEntry& entry : entries)
+            group.append(QJsonObject{{QStringLiteral("table"), TableName(entry.table)},
+                                     {QStringLiteral("position"), qint64{entry.position}}});
+        sharedRecords.append(group);
+    }
     const QJsonObject root{
         {QStringLiteral("choices"),
          QJsonObject{{QStringLiteral("order"), choices.order},
@@ -192,6 +209,8 @@ QByteArray CarryOverJson(const CarryOverReport& report)
                       choices.deleteUnmatched ? QStringLiteral("delete") : QStringLiteral("keep")},
                      {QStringLiteral("tolerance"), qint64{report.tolerance}}}},
         {QStringLiteral("tables"), tables},
+        {QStringLiteral("namesShown"), qint64(plan.namesShown.shown.size())},
+        {QStringLiteral("sharedRecords"), sharedRecords},
         {QStringLiteral("changes"), plan.Changes()},
         {QStringLiteral("dryRun"), report.dryRun},
     };

@@ -299,6 +299,37 @@ TEST_F(ApplyTest, ToleranceDecidesWhichTranspondersMatch)
     EXPECT_EQ(lines[1].simplified(), QStringLiteral("tv 13 matched (4 by service, 9 by name), 3 unmatched, 2 not found"));
 }
 
+// Two TV entries of the image point at one record whose earlier programs
+// have one name: the record takes it once, and the report says that both
+// entries show it.
+TEST_F(ApplyTest, SaysWhichEntriesShowACarriedNameOfOneRecord)
+{
+    testing::ImageBuilder earlierBuilder(1), currentBuilder(1);
+    earlierBuilder.AddSat({.satId = 1, .longitude = 130}).AddTp({.tpId = 10, .satId = 1, .frequency = 10992});
+    currentBuilder.AddSat({.satId = 5, .longitude = 130}).AddTp({.tpId = 50, .satId = 5, .frequency = 10992});
+    for (int k = 0; k < 2; ++k)
+        earlierBuilder.AddTv({.satId = 1, .tpId = 10, .serviceId = 7, .videoPid = 1, .progName = testing::Name("Rai 3")});
+    const ProgRecord scanned{.satId = 5, .tpId = 50, .serviceId = 7, .videoPid = 1, .progName = testing::Name("RAI")};
+    currentBuilder.AddTv(scanned).AddTv(scanned);
+    testing::BuiltImage built = currentBuilder.Build();
+    testing::PutEntry(built.bytes, built.EntryOffset(BlockId::TvPrograms, 1), 0xFF,
+                      built.RecordOffset(BlockId::TvPrograms, 0));
+    const QString earlier = Write(QStringLiteral("e.bin"), earlierBuilder.Build().bytes);
+    const QString current = Write(QStringLiteral("c.bin"), built.bytes);
+    const QStringList names{QStringLiteral("apply"), earlier, current, QStringLiteral("--names"), QStringLiteral("--dry-run")};
+
+    const Finished text = RunCli(names);
+    EXPECT_EQ(text.exitCode, 3) << text.err.toStdString();
+    EXPECT_TRUE(text.out.endsWith("Would change tv: 1 name; 2 entries in the list show it: tv 0 and tv 1 are one "
+                                  "record.\n"))
+        << text.out.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(RunCli(names + QStringList{QStringLiteral("--json")}).out).object();
+    EXPECT_EQ(json[QStringLiteral("namesShown")].toInt(), 2);
+    EXPECT_EQ(json[QStringLiteral("sharedRecords")].toArray(),
+              (QJsonArray{QJsonArray{QJsonObject{{"table", "tv"}, {"position", 0}},
+                                     QJsonObject{{"table", "tv"}, {"position", 1}}}}));
+}
+
 // A list arranged on a box of one region and a scan read in another charset:
 // names match by their text, each image's read in its own charset, and a
 // carried name is written in the new image's charset, or, when that charset

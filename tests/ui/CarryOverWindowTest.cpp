@@ -48,6 +48,7 @@ private slots:
     void cancelAndAFileThatIsNoImageWriteNothing();
     void theEarlierListsNamesAreReadInItsOwnCharset();
     void namesTickedListEveryNameThatChangesByTheListsNumber();
+    void aCarriedNameOfOneRecordIsSaidOfEveryEntryThatShowsIt();
 
 private:
     // Opens the rescan, then applies the arranged image: `onPreview` sees the
@@ -214,6 +215,44 @@ void CarryOverWindowTest::namesTickedListEveryNameThatChangesByTheListsNumber()
                  qPrintable(unmatched->index(0, 0).data().toString()));
         preview.reject();
     });
+    QVERIFY(previewShown_);
+}
+
+// Two TV entries of the open list point at one record, whose earlier
+// programs have one name: OK gives the record that name once, and the
+// preview says which rows of the list show it.
+void CarryOverWindowTest::aCarriedNameOfOneRecordIsSaidOfEveryEntryThatShowsIt()
+{
+    testing::ImageBuilder earlierBuilder(1), currentBuilder(1);
+    earlierBuilder.AddSat({.satId = 1, .longitude = 130}).AddTp({.tpId = 10, .satId = 1, .frequency = 10992});
+    currentBuilder.AddSat({.satId = 5, .longitude = 130}).AddTp({.tpId = 50, .satId = 5, .frequency = 10992});
+    for (int k = 0; k < 2; ++k)
+        earlierBuilder.AddTv({.satId = 1, .tpId = 10, .serviceId = 7, .videoPid = 1, .progName = testing::Name("Rai 3")});
+    const ProgRecord scanned{.satId = 5, .tpId = 50, .serviceId = 7, .videoPid = 1, .progName = testing::Name("RAI")};
+    currentBuilder.AddTv(scanned).AddTv(scanned);
+    testing::BuiltImage built = currentBuilder.Build();
+    testing::PutEntry(built.bytes, built.EntryOffset(BlockId::TvPrograms, 1), 0xFF,
+                      built.RecordOffset(BlockId::TvPrograms, 0));
+    QVERIFY(OpenBytes(built.bytes, QStringLiteral("shared.bin")));
+    platform_.openAnswers.push_back(WriteFile(QStringLiteral("earlier.bin"), earlierBuilder.Build().bytes));
+    previewShown_ = AnswerModal<CarryOverPreview>([this] { dlg_->editActions->applyEarlier->trigger(); },
+                                                  [](CarryOverPreview& preview) {
+                                                      preview.SetChoices({.order = false,
+                                                                          .favourites = false,
+                                                                          .lock = false,
+                                                                          .names = true,
+                                                                          .deleteUnmatched = false});
+                                                      QCOMPARE(preview.Lists()->tabText(2), QStringLiteral("Names (1)"));
+                                                      QStringList texts;
+                                                      for (const QLabel* label : preview.findChildren<QLabel*>())
+                                                          texts << label->text();
+                                                      QVERIFY2(texts.contains(QStringLiteral(
+                                                                   "OK renames 1 program (2 entries in the list show "
+                                                                   "it: TV 1 and TV 2 are one record), as one step "
+                                                                   "that Undo takes back.")),
+                                                               qPrintable(texts.join(QLatin1Char('|'))));
+                                                      preview.reject();
+                                                  });
     QVERIFY(previewShown_);
 }
 

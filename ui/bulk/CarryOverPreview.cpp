@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <vector>
 
 namespace korvex {
@@ -153,8 +154,8 @@ QTableView* ListView(QAbstractItemModel* model, QWidget* parent)
     return view;
 }
 
-// What OK will write, in one sentence.
-QString EffectText(const CarryOverPlan& plan)
+// What OK will write, in one sentence; `label` names a program of the list.
+QString EffectText(const CarryOverPlan& plan, const std::function<QString(const ProgramEntry&)>& label)
 {
     if (!plan.refusal.empty())
         return QStringLiteral("Can't apply it: %1").arg(QString::fromStdString(plan.refusal));
@@ -173,8 +174,12 @@ QString EffectText(const CarryOverPlan& plan)
         parts << QStringLiteral("puts the matched programs into the earlier order");
     if (flags > 0)
         parts << QStringLiteral("gives %1 their favourites and lock").arg(GroupedCountText(flags, "program", "programs"));
-    if (names > 0)
-        parts << QStringLiteral("renames %1").arg(GroupedCountText(names, "program", "programs"));
+    if (names > 0) {
+        // A carried name shows in every entry of its record.
+        const QString shared = SharedRecordsText(plan.namesShown, label, GroupedCountText);
+        parts << QStringLiteral("renames %1").arg(GroupedCountText(names, "program", "programs")) +
+                     (shared.isEmpty() ? QString() : QStringLiteral(" (") + shared + QLatin1Char(')'));
+    }
     if (deleted > 0)
         parts << QStringLiteral("deletes %1 not matched").arg(GroupedCountText(deleted, "program", "programs"));
     return QStringLiteral("OK %1, as one step that Undo takes back.").arg(parts.join(QStringLiteral(", ")));
@@ -185,7 +190,11 @@ QString EffectText(const CarryOverPlan& plan)
 CarryOverPreview::CarryOverPreview(QWidget* owner, const QString& earlierName, const ChannelDatabase& current,
                                    const ChannelDatabase& earlier, const NameCharset& currentNames,
                                    const NameCharset& earlierNames, Planner planner)
-    : ModalDialog(owner), planner_(std::move(planner))
+    : ModalDialog(owner),
+      planner_(std::move(planner)),
+      entryLabel_([numbers = std::make_shared<const RecordNames>(current, currentNames)](const ProgramEntry& entry) {
+          return numbers->ProgramText(entry.table, entry.position);
+      })
 {
     setWindowTitle(QStringLiteral("Apply an earlier list"));
     auto* layout = new QVBoxLayout(this);
@@ -315,7 +324,7 @@ void CarryOverPreview::PlanAgain()
     lists_->setTabVisible(2, plan_.choices.names);
     lists_->setTabText(3, QStringLiteral("Names not carried (%1)").arg(GroupedNumber(notCarriedCount)));
     lists_->setTabVisible(3, notCarriedCount > 0);
-    effect_->setText(EffectText(plan_));
+    effect_->setText(EffectText(plan_, entryLabel_));
     ok_->setEnabled(plan_.refusal.empty() && plan_.Changes());
 }
 

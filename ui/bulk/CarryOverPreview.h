@@ -46,7 +46,8 @@ public:
 
     QPushButton* OkButton() const { return ok_; }
     // The tabs: 0 not matched, 1 no longer received, 2 the names that change
-    // (shown while Names is ticked).
+    // (shown while Names is ticked), 3 the earlier names not carried (shown
+    // when there are any).
     QTabWidget* Lists() const { return lists_; }
     QAbstractItemModel* List(int k) const;
 
@@ -54,6 +55,8 @@ private:
     void PlanAgain();
 
     Planner planner_;
+    // A program of the current list as the list numbers it ("TV 3").
+    std::function<QString(const ProgramEntry&)> entryLabel_;
     CarryOverPlan plan_;
     QLabel* counts_;
     QCheckBox* order_;
