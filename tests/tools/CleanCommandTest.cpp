@@ -187,6 +187,49 @@ TEST_F(CleanTest, JsonGivesTheSameReportForScripts)
     EXPECT_EQ(report[QStringLiteral("dryRun")], true);
 }
 
+// TV entries 0 and 1 are one record, and so are 2 and 3 (scrambled): entry 1
+// goes as a duplicate while entry 0 keeps its record in the list, which the
+// report says; entries 2 and 3 both go, and nothing stays to say.
+TEST_F(CleanTest, SaysWhenARecordStaysInTheListBehindAnotherEntry)
+{
+    testing::ImageBuilder builder(1);
+    builder.AddSat({.satId = 1, .satName = testing::Name("Astra")});
+    builder.AddTp({.tpId = 10, .satId = 1, .frequency = 11778, .polarisation = 1});
+    const ProgRecord clear{.satId = 1, .tpId = 10, .serviceId = 1, .videoPid = 1, .progName = testing::Name("Clear")};
+    const ProgRecord scrambled{.satId = 1, .tpId = 10, .serviceId = 2, .scramble = 1, .videoPid = 1,
+                               .progName = testing::Name("Closed")};
+    builder.AddTv(clear).AddTv(clear).AddTv(scrambled).AddTv(scrambled);
+    testing::BuiltImage built = builder.Build();
+    for (const std::uint32_t k : {1u, 3u})
+        testing::PutEntry(built.bytes, built.EntryOffset(BlockId::TvPrograms, k), 0xFF,
+                          built.RecordOffset(BlockId::TvPrograms, k - 1));
+    const QString image = Write(QStringLiteral("shared.bin"), built.bytes);
+    const QStringList clean{QStringLiteral("clean"), image, QStringLiteral("--dry-run"), QStringLiteral("--duplicates"),
+                            QStringLiteral("--scrambled")};
+
+    const Finished text = RunCli(clean);
+    EXPECT_EQ(text.exitCode, 3) << text.err.toStdString();
+    QStringList listed;
+    for (const QString& line : QString::fromUtf8(text.out).split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("tv ")))
+            listed << line.simplified();
+    EXPECT_EQ(listed, (QStringList{
+                          "tv 1 \"Clear\" Astra 11778 V duplicate: same satellite, transponder and service ID as TV "
+                          "program 0; one record with tv 0, which stays",
+                          "tv 2 \"Closed\" Astra 11778 V scrambled",
+                          "tv 3 \"Closed\" Astra 11778 V duplicate: same satellite, transponder and service ID as TV "
+                          "program 2",
+                      }));
+
+    const QJsonArray records =
+        QJsonDocument::fromJson(RunCli(clean + QStringList{QStringLiteral("--json")}).out)["records"].toArray();
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[0][QStringLiteral("recordStaysIn")].toArray(),
+              (QJsonArray{QJsonObject{{"table", "tv"}, {"position", 0}}}));
+    EXPECT_FALSE(records[1].toObject().contains(QStringLiteral("recordStaysIn")));
+    EXPECT_FALSE(records[2].toObject().contains(QStringLiteral("recordStaysIn")));
+}
+
 TEST_F(CleanTest, BackupKeepsTheImageCleanedOverItself)
 {
     const Finished run =
