@@ -7,11 +7,14 @@
 #include "tests/ui/TestFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace korvex {
 namespace {
@@ -91,6 +94,18 @@ TEST_F(OpenImageTest, AnActionIsUnsavedUntilSavedAndARefusedOneLeavesNoTrace)
 
     const QString unwritable = dir_.filePath(QStringLiteral("no-such-folder/saved.bin"));
     EXPECT_TRUE(document_.Save(unwritable).startsWith(QStringLiteral("Can't save \"%1\": ").arg(unwritable)));
+
+    // A named pipe chosen in the save dialog stays a pipe, and the edits
+    // stay unsaved.
+    document_.Begin();
+    state_->image().bytes[0x10] ^= 0xFF;
+    document_.Commit("Edit");
+    const QString pipe = dir_.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(document_.Save(pipe),
+              QStringLiteral("Can't save \"%1\": it is a named pipe, not a regular file").arg(pipe));
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    EXPECT_TRUE(document_.HasUnsavedEdits());
 }
 
 } // namespace

@@ -1,0 +1,103 @@
+// Where korvex-cli writes: what stands at --out FILE and at FILE.bak decides
+// whether anything is written, and the exit status says what was.
+
+#include "tests/tools/CliFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace korvex {
+namespace {
+
+using testing::CaseName;
+using testing::CliTest;
+using testing::Finished;
+using testing::ReadFile;
+using testing::RunCli;
+
+bool MakePipe(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
+
+// Every command that writes an image, each changing the sample; --out FILE
+// and the case's options follow.
+class WritersTest : public CliTest {
+protected:
+    std::vector<QStringList> Writers()
+    {
+        // The CSV with its two rows the other way round.
+        const Finished dump = RunCli({"dump", "--csv", "tv", image_});
+        EXPECT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+        const QList<QByteArray> lines = dump.out.split('\n');
+        EXPECT_EQ(lines.size(), 4);
+        const QString csv = WriteText(QStringLiteral("tv.csv"), lines.value(0) + '\n' + lines.value(2) + '\n' +
+                                                                    lines.value(1) + '\n');
+        // The sample with its two TV programs the other way round.
+        const QString earlier = Path(QStringLiteral("earlier.bin"));
+        const Finished moved = RunCli({"move", image_, "--out", earlier, "--tv", "1", "--to", "0"});
+        EXPECT_EQ(moved.exitCode, 0) << moved.err.toStdString();
+        return {
+            {"set", image_, "--tv", "0", "serviceId=7"},
+            {"move", image_, "--tv", "1", "--to", "0"},
+            {"flags", image_, "--tv", "0", "--lock"},
+            {"import", "--csv", "tv", image_, csv},
+            {"rename", image_, "--tv", "--find", "ZDF", "--replace", "ZDF 2"},
+            {"clean", image_, "--scrambled"},
+            {"apply", earlier, image_},
+        };
+    }
+
+    QString image_ = Write(QStringLiteral("image.bin"), testing::SampleImage().Build().bytes);
+    QString out_ = Path(QStringLiteral("out.bin"));
+};
+
+struct SpecialOutput {
+    const char* description;
+    bool atBackup;        // at FILE.bak with --backup, a file at FILE; else at FILE itself
+    bool folder;          // a folder; else a named pipe
+    const char* message;
+};
+
+const SpecialOutput kSpecialOutputs[] = {
+    {"a named pipe", false, false, "out.bin: cannot write the file: it is a named pipe, not a regular file"},
+    {"a folder", false, true, "out.bin: cannot write the file: it is a folder, not a regular file"},
+    {"a named pipe as the backup", true, false,
+     "the backup \"{out}.bak\" cannot be kept: it is a named pipe, not a regular file"},
+    {"a folder as the backup", true, true, "the backup \"{out}.bak\" cannot be kept: it is a folder, not a regular file"},
+};
+
+class SpecialOutputTest : public WritersTest, public ::testing::WithParamInterface<SpecialOutput> {};
+
+// Nothing is written, exit 2, and what stood there still stands there.
+TEST_P(SpecialOutputTest, IsRefusedAndLeftAsItWas)
+{
+    const SpecialOutput& c = GetParam();
+    const QByteArray original = "the file as it was";
+    if (c.atBackup)
+        WriteText(QStringLiteral("out.bin"), original);
+    const QString special = c.atBackup ? out_ + QStringLiteral(".bak") : out_;
+    ASSERT_TRUE(c.folder ? QDir().mkdir(special) : MakePipe(special));
+    const QString message = QString::fromUtf8(c.message).replace(QStringLiteral("{out}"), out_);
+
+    for (QStringList arguments : Writers()) {
+        arguments << "--out" << out_;
+        if (c.atBackup)
+            arguments << "--backup";
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        testing::ExpectRefused(RunCli(arguments), 2, message.toStdString());
+        const QFileInfo info(special);
+        EXPECT_TRUE(c.folder ? info.isDir() : (info.exists() && !info.isFile() && !info.isDir()));
+        if (c.atBackup) {
+            EXPECT_EQ(ReadFile(out_), original);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, SpecialOutputTest, ::testing::ValuesIn(kSpecialOutputs),
+                         [](const auto& info) { return CaseName(info.param.description); });
+
+} // namespace
+} // namespace korvex
