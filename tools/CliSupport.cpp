@@ -35,6 +35,13 @@ CliResult Output(QByteArray out, int exitCode)
     return result;
 }
 
+CliResult Written(const QString& path, QByteArray report)
+{
+    CliResult result = Output(std::move(report));
+    result.written = path;
+    return result;
+}
+
 Image::Image(const Image& other)
     : flash(std::make_unique<FlashImage>(*other.flash)),
       db(std::make_unique<ChannelDatabase>(*other.db)),

@@ -35,6 +35,10 @@ CliResult Error(const QString& problem);
 // Exit 1: the file is not a channel image.
 CliResult Refused();
 CliResult Output(QByteArray out, int exitCode = kExitSuccess);
+// Exit 0 after the image was written to path: the report, and the file
+// written, so that a report that cannot be printed is not taken for a run
+// that wrote nothing.
+CliResult Written(const QString& path, QByteArray report = {});
 
 // The image and its database are a megabyte and more: they live on the heap.
 struct Image {

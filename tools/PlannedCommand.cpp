@@ -53,7 +53,7 @@ CliResult PlannedCommand::Run(const QStringList& arguments, const PlannedSteps& 
         return Output(change.report, change.changes ? kExitFindings : kExitSuccess);
     if (auto failed = WriteImage(outPath, input.Target(), line_.KeepsBackup()))
         return *failed;
-    return Output(change.report);
+    return Written(outPath, change.report);
 }
 
 std::optional<QString> OneImageToWrite(const CommandLine& line, QStringList& images)

@@ -152,7 +152,8 @@ constexpr QLatin1StringView kUsage(
     "\n"
     "Exit status: 0 done, 1 an image is not a channel image, 2 an error in the\n"
     "arguments, a file, a field or a value (nothing is written), 3 check found\n"
-    "something wrong, diff or a --dry-run found differences.\n");
+    "something wrong, diff or a --dry-run found differences, 4 the image was written\n"
+    "but its report could not be printed (standard output closed or full).\n");
 
 } // namespace
 

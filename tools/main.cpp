@@ -3,6 +3,7 @@
 #include "tools/Cli.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <clocale>
 #include <cstdio>
@@ -28,7 +29,14 @@ int main(int argc, char* argv[])
 
     const korvex::cli::CliResult result = korvex::cli::RunCli(QCoreApplication::arguments());
     // A dump cut short by a full disk or a closed pipe must not end as success.
+    // The image a command wrote is on disk by now: its lost report is no
+    // reason to say that nothing was written.
     if (!WriteAll(stdout, result.out)) {
+        if (!result.written.isEmpty()) {
+            WriteAll(stderr, "korvex-cli: standard output: cannot write the report; " +
+                                 QFile::encodeName(result.written) + " was written\n");
+            return korvex::cli::kExitWrittenUnreported;
+        }
         WriteAll(stderr, QByteArrayLiteral("korvex-cli: standard output: cannot write\n"));
         return korvex::cli::kExitUsage;
     }

@@ -99,5 +99,48 @@ TEST_P(SpecialOutputTest, IsRefusedAndLeftAsItWas)
 INSTANTIATE_TEST_SUITE_P(Output, SpecialOutputTest, ::testing::ValuesIn(kSpecialOutputs),
                          [](const auto& info) { return CaseName(info.param.description); });
 
+struct UnprintedReport {
+    const char* description;
+    QStringList arguments;  // {image} and {out} stand for files
+    int exitCode;
+    const char* message;  // on standard error
+    bool written;         // whether {out} is written
+};
+
+const UnprintedReport kUnprintedReports[] = {
+    {"a command that wrote", {"rename", "{image}", "--out", "{out}", "--tv", "--find", "ZDF", "--replace", "ZDF 2"}, 4,
+     "korvex-cli: standard output: cannot write the report; {out} was written", true},
+    {"an arranging command that wrote", {"delete", "{image}", "--out", "{out}", "--tv", "1"}, 4,
+     "cannot write the report; {out} was written", true},
+    {"a command with nothing to report", {"set", "{image}", "--out", "{out}", "--tv", "0", "serviceId=7"}, 0, "", true},
+    {"a dry run", {"rename", "{image}", "--dry-run", "--tv", "--find", "ZDF", "--replace", "ZDF 2"}, 2,
+     "korvex-cli: standard output: cannot write", false},
+    {"a dump", {"dump", "{image}"}, 2, "korvex-cli: standard output: cannot write", false},
+};
+
+class UnprintedReportTest : public CliTest, public ::testing::WithParamInterface<UnprintedReport> {};
+
+// Standard output full: 2 still means that nothing was written, and a run
+// that wrote the image says so, with a status of its own.
+TEST_P(UnprintedReportTest, TellsWhetherTheImageWasWritten)
+{
+    const UnprintedReport& c = GetParam();
+    const QString image = Write(QStringLiteral("image.bin"), testing::SampleImage().Build().bytes);
+    const QString out = Path(QStringLiteral("out.bin"));
+    QStringList arguments = c.arguments;
+    for (QString& argument : arguments)
+        argument.replace(QStringLiteral("{image}"), image).replace(QStringLiteral("{out}"), out);
+
+    const Finished run = testing::RunCliPrintingInto(QStringLiteral("/dev/full"), arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    const QString message = QString::fromUtf8(c.message).replace(QStringLiteral("{out}"), out);
+    EXPECT_EQ(run.err.count('\n'), message.isEmpty() ? 0 : 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(message.toUtf8())) << run.err.toStdString();
+    EXPECT_EQ(QFileInfo(out).isFile(), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, UnprintedReportTest, ::testing::ValuesIn(kUnprintedReports),
+                         [](const auto& info) { return CaseName(info.param.description); });
+
 } // namespace
 } // namespace korvex
