@@ -80,7 +80,7 @@ void Reload(Image& image) { LoadDatabase(*image.flash, *image.db); }
 
 std::optional<CliResult> WriteImage(const QString& path, const Image& image, bool keepBackup)
 {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(image.flash->bytes.data()), image.flash->flashSize);
+    const QByteArrayView bytes(reinterpret_cast<const char*>(image.flash->bytes.data()), SavedLength(*image.flash));
     const QString why = keepBackup ? WriteFileKeepingFirstOriginal(path, bytes) : WriteFileAtomically(path, bytes);
     if (!why.isEmpty())
         return Error(QStringLiteral("%1: cannot write the file: %2").arg(path, why));

@@ -63,7 +63,8 @@ std::optional<CliResult> LoadOneOfTwo(const QString& path, Image& image);
 // Decodes the database again from the image bytes, as after an editor's OK.
 void Reload(Image& image);
 
-// Writes the whole flash, and nothing behind it: what the box takes back.
+// Writes the whole flash, what the box takes back, and any bytes the file
+// held past it as they were (see SavedLength): the file keeps its size.
 // With keepBackup, a file already at path is first kept as path + ".bak",
 // once: an existing backup is never written over, so it stays the first
 // original.

@@ -76,7 +76,7 @@ CliResult RunImport(const QStringList& arguments)
             return Error(in.line.Problem(refusal));
         // What the import writes: the whole flash.
         const ImageDifference difference = DiffImages({*image.flash, *image.db, image.fileSize},
-                                                      {*imported->flash, *imported->db, imported->flash->flashSize});
+                                                      {*imported->flash, *imported->db, SavedLength(*imported->flash)});
         return {in.dryRun ? DiffText(difference, {names.charset, names.charset})
                           : ImportSummary(difference.tables[static_cast<std::size_t>(BlockOf(programs))], check.import),
                 !difference.identical, [&image, imported] {

@@ -38,6 +38,7 @@ constexpr QLatin1StringView kUsage(
     "or a folder is refused). With --backup, a FILE that already exists is first\n"
     "kept as FILE.bak, once (an existing FILE.bak is never written over, so it stays\n"
     "the first original; a FILE.bak that is a folder or no regular file is refused).\n"
+    "A file longer than its layout keeps the bytes past it, and its size.\n"
     "A record that overlaps the image's directory, signature or directory marker, or\n"
     "another record, is read-only: every command that would write it refuses (exit\n"
     "2) with the reason, and check lists it.\n"

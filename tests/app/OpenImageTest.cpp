@@ -108,5 +108,24 @@ TEST_F(OpenImageTest, AnActionIsUnsavedUntilSavedAndARefusedOneLeavesNoTrace)
     EXPECT_TRUE(document_.HasUnsavedEdits());
 }
 
+// A 512 KiB layout in a 1 MiB file: Save keeps the bytes past the layout as
+// they were, and the file its size.
+TEST_F(OpenImageTest, SaveKeepsTheBytesPastTheLayout)
+{
+    Bytes bytes = SmallImage();
+    ASSERT_EQ(bytes.size(), 0x80000u);
+    for (std::uint32_t i = 0x80000; i < kImageCapacity; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(i * 7 + 3));
+    ASSERT_EQ(document_.Open(WriteTestFile(dir_, QStringLiteral("long.bin"), bytes)), QString());
+    ASSERT_EQ(state_->image().flashSize, 0x80000u);
+
+    const QString target = dir_.filePath(QStringLiteral("saved.bin"));
+    ASSERT_EQ(document_.Save(target), QString());
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray written = saved.readAll();
+    EXPECT_EQ(Bytes(written.begin(), written.end()), bytes);
+}
+
 } // namespace
 } // namespace korvex

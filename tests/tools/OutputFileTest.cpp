@@ -99,6 +99,35 @@ TEST_P(SpecialOutputTest, IsRefusedAndLeftAsItWas)
 INSTANTIATE_TEST_SUITE_P(Output, SpecialOutputTest, ::testing::ValuesIn(kSpecialOutputs),
                          [](const auto& info) { return CaseName(info.param.description); });
 
+// A 512 KiB layout in a 1 MiB file: every writer keeps the bytes past the
+// layout as they were, and a dry run has no change of size to tell.
+TEST_F(WritersTest, KeepTheBytesPastTheLayoutAndTheFileSize)
+{
+    testing::Bytes bytes = testing::SampleImage(1).Build().bytes;
+    ASSERT_EQ(bytes.size(), 0x80000u);
+    for (std::uint32_t i = 0x80000; i < kImageCapacity; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(i * 7 + 3));
+    image_ = Write(QStringLiteral("long.bin"), bytes);
+    const QByteArray tail = testing::AsByteArray(bytes).mid(0x80000);
+
+    for (QStringList arguments : Writers()) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        QStringList dryRun = arguments;
+        if (arguments.first() != u"set" && arguments.first() != u"move" && arguments.first() != u"flags") {
+            const Finished dry = RunCli(dryRun << "--dry-run");
+            EXPECT_EQ(dry.exitCode, 3) << dry.err.toStdString();
+            EXPECT_FALSE(dry.out.contains("fileSize")) << dry.out.toStdString();
+        }
+        const Finished run = RunCli(arguments << "--out" << out_);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QByteArray written = ReadFile(out_);
+        EXPECT_EQ(written.size(), bytes.size());
+        EXPECT_EQ(written.mid(0x80000), tail);
+        EXPECT_NE(written.first(0x80000), testing::AsByteArray(bytes).first(0x80000));
+        QFile::remove(out_);
+    }
+}
+
 struct UnprintedReport {
     const char* description;
     QStringList arguments;  // {image} and {out} stand for files
