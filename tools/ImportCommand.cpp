@@ -16,12 +16,39 @@
 namespace korvex::cli {
 namespace {
 
-std::optional<CliResult> ReadCsvFile(const QString& path, CsvText& csv)
+// A program table's CSV of the largest image is well under a megabyte. The
+// cap leaves room for any spreadsheet's quoting, and stops a device or a pipe
+// that never ends (/dev/zero, a line without an end) before it fills memory.
+constexpr qint64 kCsvCap = 16 * 1024 * 1024;
+
+std::optional<CliResult> ReadCsvFile(const CommandLine& line, const QString& path, CsvText& csv)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Error(QStringLiteral("%1: cannot read the file: %2").arg(path, file.errorString()));
-    csv = ReadCsv(file.readAll());
+    // One byte past the cap tells a file too large without reading more.
+    QByteArray text;
+    while (text.size() <= kCsvCap) {
+        const QByteArray chunk = file.read(kCsvCap + 1 - text.size());
+        if (chunk.isEmpty())
+            break;
+        text += chunk;
+    }
+    if (file.error() != QFileDevice::NoError)
+        return Error(QStringLiteral("%1: cannot read the file: %2").arg(path, file.errorString()));
+    if (text.size() > kCsvCap) {
+        const qsizetype lineEnds = text.count('\n') + text.count('\r');
+        return Error(line.Problem(
+            lineEnds == 0 ? QStringLiteral("%1: line 1 does not end within the first 16 MiB (%2 bytes); the file is "
+                                           "no CSV that dump writes")
+                                .arg(path)
+                                .arg(kCsvCap)
+                          : QStringLiteral("%1: larger than 16 MiB (%2 bytes); a program table's CSV is well under a "
+                                           "megabyte")
+                                .arg(path)
+                                .arg(kCsvCap)));
+    }
+    csv = ReadCsv(text);
     return std::nullopt;
 }
 
@@ -65,7 +92,7 @@ CliResult RunImport(const QStringList& arguments)
     const auto plan = [&](const PlanInput& in) -> PlannedChange {
         Image& image = in.Target();
         ImportSource source{csvPath, {}, in.line.IsSet(deleteMissing)};
-        if (auto failed = ReadCsvFile(csvPath, source.csv))
+        if (auto failed = ReadCsvFile(in.line, csvPath, source.csv))
             return *failed;
         const CharsetChoice names = NamesCharset(in.line.Charset(), *image.db);
         const ImportCheck check = CheckProgramImport(image, programs, names.charset, source);

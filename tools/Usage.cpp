@@ -78,6 +78,7 @@ constexpr QLatin1StringView kUsage(
     "          spreadsheet: the row order becomes the table's order and changed names,\n"
     "          PIDs, service IDs, tracks, child locks and favourites are written.\n"
     "          A program without a row is an error unless --delete-missing is given.\n"
+    "          Reads at most 16 MiB.\n"
     "          --dry-run prints the changes as diff does and writes nothing (exit 0\n"
     "          when there are none, 3 when there are some)\n"
     "            korvex-cli import --csv tv box.bin tv.csv --out new.bin\n"

@@ -258,6 +258,15 @@ TEST_F(CsvImportTest, TwoRowsOfOneRecordMustGiveItTheSameValues)
     EXPECT_EQ(taken.exitCode, 0) << taken.err.toStdString();
 }
 
+// /dev/zero never ends and holds no line end: refused in words once the cap
+// is read, never by running out of memory.
+TEST_F(CsvImportTest, ADeviceThatNeverEndsIsReadOnlyUpToTheCap)
+{
+    const QString image = Write(QStringLiteral("image.bin"), TrickyImage(1).Build().bytes);
+    testing::ExpectRefused(RunCli({"import", "--csv", "tv", image, "/dev/zero", "--dry-run"}), 2,
+                           "import: /dev/zero: line 1 does not end within the first 16 MiB (16777216 bytes)");
+}
+
 struct ErrorCase {
     const char* description;
     const char* table;
@@ -323,6 +332,11 @@ const ErrorCase kErrorCases[] = {
      "table.csv line 18, column 2: "},
     {"a table that is not imported", "sats", [](Rows& r) { return CsvOf(r); },
      "--csv 'sats': only the tv and radio tables are imported"},
+    // What is read is bounded, named in the message.
+    {"a file larger than the cap", "tv", [](Rows& r) { return CsvOf(r) + QByteArray(17 << 20, '\n'); },
+     "import: {csv}: larger than 16 MiB (16777216 bytes)"},
+    {"a line that never ends", "tv", [](Rows&) { return QByteArray(17 << 20, 'x'); },
+     "import: {csv}: line 1 does not end within the first 16 MiB (16777216 bytes)"},
 };
 
 class CsvImportErrorTest : public CsvImportTest, public ::testing::WithParamInterface<ErrorCase> {};
@@ -335,7 +349,9 @@ TEST_P(CsvImportErrorTest, NamesWhereAndWritesNothing)
     const char* dumped = QLatin1StringView(c.table) == u"sats" ? "tv" : c.table;
     Rows rows = RowsOf(Dump(image, dumped));
     const QString out = Path(QStringLiteral("out.bin"));
-    testing::ExpectRefused(Import(c.table, image, c.edit(rows), QStringList{"--out", out} + c.more), 2, c.message);
+    const std::string message =
+        QString::fromUtf8(c.message).replace(QStringLiteral("{csv}"), Path(QStringLiteral("table.csv"))).toStdString();
+    testing::ExpectRefused(Import(c.table, image, c.edit(rows), QStringList{"--out", out} + c.more), 2, message);
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(ReadFile(image), before);
 }
