@@ -4,6 +4,7 @@
 #include "db/LoadDatabase.h"
 #include "db/Queries.h"
 #include "io/AtomicFile.h"
+#include "tools/TextTable.h"
 
 #include <QFile>
 #include <QSet>
@@ -15,11 +16,13 @@
 
 namespace korvex::cli {
 
+QByteArray StandardErrorLine(const QString& line) { return (TerminalSafe(line) + QLatin1Char('\n')).toUtf8(); }
+
 CliResult Finish(int exitCode, const QString& errorLine)
 {
     CliResult result;
     result.exitCode = exitCode;
-    result.err = (errorLine + QLatin1Char('\n')).toUtf8();
+    result.err = StandardErrorLine(errorLine);
     return result;
 }
 

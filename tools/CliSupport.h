@@ -29,6 +29,11 @@ namespace korvex::cli {
 // editor shows it.
 inline constexpr QLatin1StringView kRefusedImage("The bin file is not right!");
 
+// One line for standard error: its control characters shown escaped as
+// TerminalSafe shows them, since a line quotes what it is about (a CSV cell,
+// a line of a scan table, an argument); and it stays one line.
+QByteArray StandardErrorLine(const QString& line);
+// Ends a run with one line on standard error.
 CliResult Finish(int exitCode, const QString& errorLine);
 // Exit 2 with one line "korvex-cli: problem".
 CliResult Error(const QString& problem);

@@ -22,6 +22,18 @@ bool IsEmptyRow(const QStringList& fields)
     return std::all_of(fields.begin(), fields.end(), [](const QString& f) { return f.isEmpty(); });
 }
 
+// A cell as an error line quotes it: at most 40 characters, never half of
+// one, so that a cell of a megabyte still gives a line to read. (Every error
+// line shows control characters escaped: see Finish.)
+QString Shown(const QString& cell)
+{
+    constexpr qsizetype kShown = 40;
+    if (cell.size() <= kShown)
+        return cell;
+    const qsizetype cut = cell[kShown - 1].isHighSurrogate() ? kShown - 1 : kShown;
+    return cell.left(cut) + QStringLiteral("...");
+}
+
 // A whole number in decimal digits, at most `largest`; or why not.
 std::optional<std::uint32_t> NumberCell(const QString& cell, std::uint32_t largest, QString& why)
 {
@@ -29,13 +41,13 @@ std::optional<std::uint32_t> NumberCell(const QString& cell, std::uint32_t large
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
     });
     if (!digits) {
-        why = QStringLiteral("'%1' is not a whole number").arg(cell);
+        why = QStringLiteral("'%1' is not a whole number").arg(Shown(cell));
         return std::nullopt;
     }
     bool inRange = false;
     const qulonglong value = cell.toULongLong(&inRange);
     if (!inRange || value > largest) {
-        why = QStringLiteral("%1 does not fit the field (0 to %2)").arg(cell).arg(largest);
+        why = QStringLiteral("%1 does not fit the field (0 to %2)").arg(Shown(cell)).arg(largest);
         return std::nullopt;
     }
     return static_cast<std::uint32_t>(value);
@@ -119,7 +131,7 @@ private:
     QString TakeChildLock(const QString& cell)
     {
         if (cell != u"0" && cell != u"1")
-            return QStringLiteral("'%1': the child lock is 1 (locked) or 0 (not locked)").arg(cell);
+            return QStringLiteral("'%1': the child lock is 1 (locked) or 0 (not locked)").arg(Shown(cell));
         const std::uint8_t unlocked = cell == u"1" ? 0 : 1;
         Changed(unlocked != (record_.unlocked & 1));
         record_.unlocked = unlocked;
@@ -133,7 +145,7 @@ private:
         if (!bits)
             return QStringLiteral("'%1' is no favourite group; the groups are Movies, Music, Cartoons, News, Sport "
                                   "and Adult, each followed by /")
-                .arg(unknown);
+                .arg(Shown(unknown));
         Changed(*bits != record_.favBits);
         record_.favBits = *bits;
         return {};
@@ -196,7 +208,7 @@ private:
                 return At(record.line) + QStringLiteral(", column %1: '%2' where the header has '%3'; the file must "
                                                         "start with the header line dump writes")
                                              .arg(c + 1)
-                                             .arg(record.fields.value(c), header_[c]);
+                                             .arg(Shown(record.fields.value(c)), header_[c]);
         if (record.fields.size() != header_.size())
             return At(record.line) + QStringLiteral(": %1 columns; the header has %2")
                                          .arg(record.fields.size())

@@ -1,9 +1,9 @@
 // korvex-cli: the channel list of a flash image, without a display.
 
 #include "tools/Cli.h"
+#include "tools/CliSupport.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <clocale>
 #include <cstdio>
@@ -33,8 +33,9 @@ int main(int argc, char* argv[])
     // reason to say that nothing was written.
     if (!WriteAll(stdout, result.out)) {
         if (!result.written.isEmpty()) {
-            WriteAll(stderr, "korvex-cli: standard output: cannot write the report; " +
-                                 QFile::encodeName(result.written) + " was written\n");
+            WriteAll(stderr, korvex::cli::StandardErrorLine(
+                                 QStringLiteral("korvex-cli: standard output: cannot write the report; %1 was written")
+                                     .arg(result.written)));
             return korvex::cli::kExitWrittenUnreported;
         }
         WriteAll(stderr, QByteArrayLiteral("korvex-cli: standard output: cannot write\n"));

@@ -332,6 +332,19 @@ const ErrorCase kErrorCases[] = {
      "table.csv line 18, column 2: "},
     {"a table that is not imported", "sats", [](Rows& r) { return CsvOf(r); },
      "--csv 'sats': only the tv and radio tables are imported"},
+    // Control characters in a cell are shown escaped, and the line stays one.
+    {"control characters in a cell", "tv", [](Rows& r) { return Edited(r, 1, kServiceId, "1\x1b]0;x\x07"); },
+     "column 3 (ServiceID): '1\\x1b]0;x\\x07' is not a whole number"},
+    {"a line break in a cell", "tv", [](Rows& r) { return Edited(r, 1, kServiceId, "1\r\n2"); },
+     "column 3 (ServiceID): '1\\x0d\\x0a2' is not a whole number"},
+    {"a bidirectional override in a cell", "tv", [](Rows& r) { return Edited(r, 1, kChildLock, "\u202E1"); },
+     "column 9 (ChildLock): '\\u202e1': the child lock is 1"},
+    {"a cell of a megabyte, quoted in part", "tv",
+     [](Rows& r) {
+         r[1][kFavorite] = QString(1 << 20, QLatin1Char('x'));
+         return CsvOf(r);
+     },
+     "column 10 (Favorite): 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' is no favourite group"},
     // What is read is bounded, named in the message.
     {"a file larger than the cap", "tv", [](Rows& r) { return CsvOf(r) + QByteArray(17 << 20, '\n'); },
      "import: {csv}: larger than 16 MiB (16777216 bytes)"},
