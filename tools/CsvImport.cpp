@@ -68,6 +68,7 @@ public:
         case kProgNoColumn:  // the list's row number, renumbered by the new order
         case kTableIndexColumn:
         case kRecordOffsetColumn:
+        case kChannelColumn:  // checked with the row's record
             return {};
         case kProgNameColumn: return TakeName(NameOfCell(cell));
         case kServiceIdColumn:
@@ -187,11 +188,16 @@ public:
         }
         if (QString why = CheckMissing(); !why.isEmpty())
             return Failed(why);
-        return {std::move(result_), {}};
+        QString notice;
+        if (withoutChannel_)
+            notice = QStringLiteral("%1 has no channel column (an earlier korvex-cli wrote it): its rows could not be "
+                                    "checked against the image")
+                         .arg(source_.fileName);
+        return {std::move(result_), {}, std::move(notice)};
     }
 
 private:
-    static ImportCheck Failed(QString why) { return {{}, std::move(why)}; }
+    static ImportCheck Failed(QString why) { return {{}, std::move(why), {}}; }
 
     QString At(qsizetype line) const { return QStringLiteral("%1 line %2").arg(source_.fileName).arg(line); }
 
@@ -202,6 +208,11 @@ private:
 
     QString CheckHeader(const CsvRecord& record)
     {
+        if (record.fields == ProgramCsvHeaderWithoutChannel()) {
+            header_ = record.fields;
+            withoutChannel_ = true;
+            return {};
+        }
         header_ = ProgramCsvHeader();
         for (qsizetype c = 0; c < header_.size(); ++c)
             if (record.fields.value(c) != header_[c])
@@ -238,6 +249,22 @@ private:
         return {};
     }
 
+    // The channel the row was dumped from must be the one its record holds.
+    QString CheckChannel(const CsvRecord& row, const ProgRecord& record) const
+    {
+        const QString now = ChannelCell(record);
+        if (withoutChannel_ || source_.force || row.fields[kChannelColumn] == now)
+            return {};
+        return At(row.line) + QStringLiteral(": the row is channel %1, but the %2 program at tableIndex %3 "
+                                             "(recordOffset %4) is channel %5; the file was written from another "
+                                             "image, or before the list changed: give --force to import it all "
+                                             "the same")
+                                  .arg(Shown(row.fields[kChannelColumn]), TableWord(table_))
+                                  .arg(record.tableIndex)
+                                  .arg(RecordOffsetOf(record.entryWord))
+                                  .arg(now);
+    }
+
     QString CheckRow(const CsvRecord& row)
     {
         if (row.fields.size() != header_.size())
@@ -246,6 +273,8 @@ private:
                                       .arg(header_.size());
         std::size_t held = 0;
         if (QString why = FindRecord(row, held); !why.isEmpty())
+            return why;
+        if (QString why = CheckChannel(row, programs_[held]); !why.isEmpty())
             return why;
         if (claimedOnLine_[held] != 0)
             return At(row.line) + QStringLiteral(": repeats the row of line %1 (%2 program %3)")
@@ -324,6 +353,7 @@ private:
     std::map<std::uint32_t, RecordRow> rowOfRecord_;  // record offset -> its first row
     std::vector<qsizetype> claimedOnLine_;         // by held record: the line that names it, or 0
     QStringList header_;
+    bool withoutChannel_ = false;  // a file written before the channel column
     ProgramImport result_;
 };
 

@@ -1,4 +1,4 @@
-// import --csv tv|radio IMAGE CSVFILE --out FILE [--dry-run] [--delete-missing]
+// import --csv tv|radio IMAGE CSVFILE --out FILE [--dry-run] [--delete-missing] [--force]
 
 #include "db/Arrange.h"
 #include "text/ShownText.h"
@@ -69,8 +69,10 @@ CliResult RunImport(const QStringList& arguments)
     PlannedCommand command(QStringLiteral("import"), JsonReport::No);
     const QCommandLineOption csvTable(QStringLiteral("csv"), {}, QStringLiteral("TABLE"));
     const QCommandLineOption deleteMissing(QStringLiteral("delete-missing"));
+    const QCommandLineOption force(QStringLiteral("force"));
     command.Line().Add(csvTable);
     command.Line().Add(deleteMissing);
+    command.Line().Add(force);
 
     ProgTable programs{};
     QString csvPath;
@@ -91,7 +93,7 @@ CliResult RunImport(const QStringList& arguments)
     // image read.
     const auto plan = [&](const PlanInput& in) -> PlannedChange {
         Image& image = in.Target();
-        ImportSource source{csvPath, {}, in.line.IsSet(deleteMissing)};
+        ImportSource source{csvPath, {}, in.line.IsSet(deleteMissing), in.line.IsSet(force)};
         if (auto failed = ReadCsvFile(in.line, csvPath, source.csv))
             return *failed;
         const CharsetChoice names = NamesCharset(in.line.Charset(), *image.db);
@@ -104,13 +106,16 @@ CliResult RunImport(const QStringList& arguments)
         // What the import writes: the whole flash.
         const ImageDifference difference = DiffImages({*image.flash, *image.db, image.fileSize},
                                                       {*imported->flash, *imported->db, SavedLength(*imported->flash)});
-        return {in.dryRun ? DiffText(difference, {names.charset, names.charset})
-                          : ImportSummary(difference.tables[static_cast<std::size_t>(BlockOf(programs))], check.import),
-                !difference.identical, [&image, imported] {
-                    std::swap(image.flash, imported->flash);
-                    std::swap(image.db, imported->db);
-                    return ChangeOutcome::Written();
-                }};
+        PlannedChange change{
+            in.dryRun ? DiffText(difference, {names.charset, names.charset})
+                      : ImportSummary(difference.tables[static_cast<std::size_t>(BlockOf(programs))], check.import),
+            !difference.identical, [&image, imported] {
+                std::swap(image.flash, imported->flash);
+                std::swap(image.db, imported->db);
+                return ChangeOutcome::Written();
+            }};
+        change.notice = check.notice;
+        return change;
     };
     return command.Run(arguments, {.images = images, .plan = plan});
 }

@@ -34,7 +34,7 @@ using Rows = std::vector<QStringList>;  // the header first
 
 // Columns of a program table's CSV.
 enum Column { kName = 1, kServiceId, kVideoPid, kAudioPid, kPcrPid, kScramble, kTrack, kChildLock, kFavorite,
-              kSatId, kTpId, kTableIndex, kRecordOffset };
+              kSatId, kTpId, kTableIndex, kRecordOffset, kChannel };
 
 Rows RowsOf(const QByteArray& csv)
 {
@@ -258,6 +258,53 @@ TEST_F(CsvImportTest, TwoRowsOfOneRecordMustGiveItTheSameValues)
     EXPECT_EQ(taken.exitCode, 0) << taken.err.toStdString();
 }
 
+// A CSV dumped from another image whose positions and offsets match, or
+// from this image before its list changed, names a channel its record no
+// longer holds: refused, naming the first such row, unless --force is given.
+TEST_F(CsvImportTest, ACsvOfAnotherImageIsRefusedUnlessForced)
+{
+    const Bytes bytes = TrickyImage(1).Build().bytes;
+    const QString image = Write(QStringLiteral("image.bin"), bytes);
+    const QString other = Path(QStringLiteral("other.bin"));
+    for (const auto& [from, program] : {std::pair{image, "3"}, std::pair{other, "5"}}) {
+        const Finished set = RunCli({"set", from, "--out", other, "--tv", program, "serviceId=999"});
+        ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    }
+    const QByteArray csv = Dump(other, "tv");
+    const QString out = Path(QStringLiteral("out.bin"));
+    testing::ExpectRefused(Import("tv", image, csv, {"--out", out}), 2,
+                           "table.csv line 5: the row is channel sid999 tp10 sat1, but the TV program at tableIndex 3");
+    EXPECT_FALSE(QFile::exists(out));
+    testing::ExpectRefused(Import("tv", image, csv, {"--dry-run"}), 2, "table.csv line 5: the row is channel sid999");
+
+    const Finished forced = Import("tv", image, csv, {"--out", out, "--force"});
+    ASSERT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+    EXPECT_TRUE(forced.err.isEmpty()) << forced.err.toStdString();
+    EXPECT_EQ(ReadFile(out), ReadFile(other));
+}
+
+// A CSV written before the channel column was added still imports, and
+// says, in one line, that it could not be checked.
+TEST_F(CsvImportTest, ACsvWithoutTheChannelColumnImportsAndSaysItWasNotChecked)
+{
+    const Bytes bytes = TrickyImage(2).Build().bytes;
+    const QString image = Write(QStringLiteral("image.bin"), bytes);
+    Rows rows = RowsOf(Dump(image, "radio"));
+    for (QStringList& row : rows)
+        row.removeLast();
+    rows[1][kServiceId] = "7";
+    const QString out = Path(QStringLiteral("out.bin"));
+    for (const QStringList& more : {QStringList{"--dry-run"}, QStringList{"--out", out}}) {
+        const Finished run = Import("radio", image, CsvOf(rows), more);
+        EXPECT_EQ(run.exitCode, more.first() == u"--dry-run" ? 3 : 0) << run.err.toStdString();
+        EXPECT_EQ(run.err.toStdString(),
+                  "korvex-cli: import: " + Path(QStringLiteral("table.csv")).toStdString() +
+                      " has no channel column (an earlier korvex-cli wrote it): its rows could not be checked "
+                      "against the image\n");
+    }
+    EXPECT_EQ(DumpOf(out)[QStringLiteral("radioProgs")].toArray()[0][QStringLiteral("serviceId")], 7);
+}
+
 // /dev/zero never ends and holds no line end: refused in words once the cap
 // is read, never by running out of memory.
 TEST_F(CsvImportTest, ADeviceThatNeverEndsIsReadOnlyUpToTheCap)
@@ -322,7 +369,7 @@ const ErrorCase kErrorCases[] = {
          r[5].removeLast();
          return CsvOf(r);
      },
-     "line 6: 13 cells; a row has 14"},
+     "line 6: 14 cells; a row has 15"},
     {"a position that is not a number", "tv", [](Rows& r) { return Edited(r, 1, kTableIndex, "first"); },
      "line 2, column 13 (tableIndex): 'first' is not a whole number"},
     {"a header that is not dump's", "tv", [](Rows& r) { return Edited(r, 0, kServiceId, "SID"); },
@@ -332,6 +379,10 @@ const ErrorCase kErrorCases[] = {
      "table.csv line 18, column 2: "},
     {"a table that is not imported", "sats", [](Rows& r) { return CsvOf(r); },
      "--csv 'sats': only the tv and radio tables are imported"},
+    {"a row of another channel", "tv", [](Rows& r) { return Edited(r, 2, kChannel, "sid7 tp10 sat1"); },
+     "table.csv line 3: the row is channel sid7 tp10 sat1, but the TV program at tableIndex 1 (recordOffset 4702) "
+     "is channel sid101 tp10 sat1; the file was written from another image, or before the list changed: give "
+     "--force to import it all the same"},
     // Control characters in a cell are shown escaped, and the line stays one.
     {"control characters in a cell", "tv", [](Rows& r) { return Edited(r, 1, kServiceId, "1\x1b]0;x\x07"); },
      "column 3 (ServiceID): '1\\x1b]0;x\\x07' is not a whole number"},
