@@ -112,6 +112,10 @@ private:
 
     QString TakeName(const QString& text)
     {
+        // A name ends at its first zero byte: the rest would be stored
+        // behind it, out of sight, and the name cut without a word.
+        if (text.contains(QChar(0)))
+            return QStringLiteral("the name holds a NUL character (U+0000), where a name would end; remove it");
         const EncodedName encoded = names_.Encode(text.toStdU16String());
         if (!encoded.unstorable.empty())
             return QStringLiteral("the name charset %1 cannot store %2")

@@ -396,6 +396,13 @@ const ErrorCase kErrorCases[] = {
          return CsvOf(r);
      },
      "column 10 (Favorite): 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' is no favourite group"},
+    // A NUL would end the name there and store the rest out of sight.
+    {"a NUL character in a name", "tv",
+     [](Rows& r) {
+         r[1][kName] = QStringLiteral("'AB") + QChar(0) + QStringLiteral("CD");
+         return CsvOf(r);
+     },
+     "line 2, column 2 (ProgName): the name holds a NUL character (U+0000)"},
     // What is read is bounded, named in the message.
     {"a file larger than the cap", "tv", [](Rows& r) { return CsvOf(r) + QByteArray(17 << 20, '\n'); },
      "import: {csv}: larger than 16 MiB (16777216 bytes)"},
