@@ -263,10 +263,9 @@ private:
                                              "(recordOffset %4) is channel %5; the file was written from another "
                                              "image, or before the list changed: give --force to import it all "
                                              "the same")
-                                  .arg(Shown(row.fields[kChannelColumn]), TableWord(table_))
-                                  .arg(record.tableIndex)
-                                  .arg(RecordOffsetOf(record.entryWord))
-                                  .arg(now);
+                                  .arg(Shown(row.fields[kChannelColumn]), TableWord(table_),
+                                       QString::number(record.tableIndex),
+                                       QString::number(RecordOffsetOf(record.entryWord)), now);
     }
 
     QString CheckRow(const CsvRecord& row)

@@ -41,12 +41,10 @@ std::optional<CliResult> ReadCsvFile(const CommandLine& line, const QString& pat
         return Error(line.Problem(
             lineEnds == 0 ? QStringLiteral("%1: line 1 does not end within the first 16 MiB (%2 bytes); the file is "
                                            "no CSV that dump writes")
-                                .arg(path)
-                                .arg(kCsvCap)
+                                .arg(path, QString::number(kCsvCap))
                           : QStringLiteral("%1: larger than 16 MiB (%2 bytes); a program table's CSV is well under a "
                                            "megabyte")
-                                .arg(path)
-                                .arg(kCsvCap)));
+                                .arg(path, QString::number(kCsvCap))));
     }
     csv = ReadCsv(text);
     return std::nullopt;
