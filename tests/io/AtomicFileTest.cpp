@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <sys/socket.h>
@@ -82,6 +83,8 @@ struct SpecialCase {
     std::function<bool(const QString&)> make;  // what stands at the name
     bool atBackup;  // at FILE.bak, a regular file at FILE; else at FILE itself
     const char* reason;
+
+    friend void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.description; }
 };
 
 const SpecialCase kSpecialCases[] = {
