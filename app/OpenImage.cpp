@@ -77,7 +77,7 @@ QString OpenImage::Save(const QString& path)
     // Saving over a file keeps that file once as NAME.bak: the first original
     // stays within reach whatever later saves write.
     const QString error = WriteFileKeepingFirstOriginal(
-        path, QByteArrayView(reinterpret_cast<const char*>(image.bytes.data()), image.flashSize));
+        path, QByteArrayView(reinterpret_cast<const char*>(image.bytes.data()), SavedLength(image)));
     if (!error.isEmpty())
         return QStringLiteral("Can't save \"%1\": %2").arg(QDir::toNativeSeparators(path), error);
     state_.history().MarkSaved(image);

@@ -76,10 +76,13 @@ bool TakeInBytes(FlashImage& image, std::span<const std::uint8_t> fileBytes)
         return false;
     const auto tail = std::copy(fileBytes.begin(), fileBytes.end(), image.bytes.begin());
     std::fill(tail, image.bytes.end(), std::uint8_t{0});
+    image.fileLength = static_cast<std::uint32_t>(fileBytes.size());
     image.fileOpened = 1;
     image.guard.reset();
     return true;
 }
+
+std::uint32_t SavedLength(const FlashImage& image) { return std::max(image.flashSize, image.fileLength); }
 
 TakeInResult TakeInFile(FlashImage& image, const std::filesystem::path& path, std::error_code* error)
 {

@@ -45,7 +45,8 @@ class WriteGuard;
 
 struct FlashImage {
     std::array<std::uint8_t, kImageCapacity> bytes{};
-    std::uint32_t flashSize = 0;      // bytes Save writes: 0x80000 or 0x100000
+    std::uint32_t flashSize = 0;      // bytes of the layout: 0x80000 or 0x100000
+    std::uint32_t fileLength = 0;     // bytes the file taken in held
     std::uint32_t fileOpened = 0;     // 1 once a file has been taken in
     std::uint32_t layoutKind = 0;     // 1 or 2, from the last load
     std::uint32_t dirStart = 0;       // where the directory scan starts
@@ -77,6 +78,13 @@ struct FlashImage {
 // them, so that nothing of an earlier image survives into this one. Refuses,
 // leaving the image untouched, when there are more bytes than the buffer holds.
 bool TakeInBytes(FlashImage& image, std::span<const std::uint8_t> fileBytes);
+
+// How many bytes from the start of the buffer a save writes: the layout's
+// flashSize, or the whole file taken in when it is longer. The bytes past the
+// layout belong to no table and no writer touches them, so they go back as
+// they came and a save never shortens the file. (A file shorter than its
+// layout is written at the layout's size, what the box's flash holds.)
+std::uint32_t SavedLength(const FlashImage& image);
 
 enum class TakeInResult {
     Taken,

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -41,10 +43,38 @@ QString WriteAndSync(int fd, QByteArrayView bytes)
     return {};
 }
 
+// What stands at a path that is not a regular file, in a user's words.
+QString KindOf(std::filesystem::file_type type)
+{
+    using std::filesystem::file_type;
+    switch (type) {
+    case file_type::directory: return QStringLiteral("it is a folder, not a regular file");
+    case file_type::fifo: return QStringLiteral("it is a named pipe, not a regular file");
+    case file_type::character: return QStringLiteral("it is a character device, not a regular file");
+    case file_type::block: return QStringLiteral("it is a block device, not a regular file");
+    case file_type::socket: return QStringLiteral("it is a socket, not a regular file");
+    default: return QStringLiteral("it is not a regular file");
+    }
+}
+
 } // namespace
+
+QString NotARegularFile(const QString& path)
+{
+    std::error_code ec;
+    // Through any symbolic link: what matters is what the bytes would reach.
+    const std::filesystem::file_status status =
+        std::filesystem::status(std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
+    if (ec || status.type() == std::filesystem::file_type::not_found ||
+        status.type() == std::filesystem::file_type::regular)
+        return {};
+    return KindOf(status.type());
+}
 
 QString WriteFileAtomically(const QString& path, QByteArrayView bytes)
 {
+    if (QString why = NotARegularFile(path); !why.isEmpty())
+        return why;
     // The temporary file replaces the target by renaming, which the target's
     // own permissions do not stop, and the superuser may write any file. A
     // file that its owner has marked read-only for everyone is kept, for
@@ -76,8 +106,13 @@ QString BackupPathOf(const QString& path)
 
 QString WriteFileKeepingFirstOriginal(const QString& path, QByteArrayView bytes)
 {
+    if (QString why = NotARegularFile(path); !why.isEmpty())
+        return why;
     const QString backup = BackupPathOf(path);
     const QFileInfo existing(path);
+    if (existing.isFile())
+        if (const QString why = NotARegularFile(backup); !why.isEmpty())
+            return QStringLiteral("the backup \"%1\" cannot be kept: %2").arg(backup, why);
     bool madeBackup = false;
     if (existing.isFile() && !QFileInfo::exists(backup)) {
         QFile original(path);

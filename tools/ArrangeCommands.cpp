@@ -34,7 +34,7 @@ CliResult Written(const CommandLine& line, const QString& outPath, const Image& 
 {
     if (auto failed = WriteImage(outPath, image, line.KeepsBackup()))
         return *failed;
-    return Output(std::move(summary));
+    return cli::Written(outPath, std::move(summary));
 }
 
 CliResult RefusedArrangement(const CommandLine& line, const ChangeOutcome& outcome)

@@ -188,7 +188,7 @@ CliResult RunSet(const QStringList& arguments)
 
     if (auto failed = WriteImage(outPath, image, line.KeepsBackup()))
         return *failed;
-    return Output({});
+    return Written(outPath);
 }
 
 // info, dump and check: one IMAGE and their own options.

@@ -17,6 +17,7 @@
 //              [--unmatched keep|delete] [--tolerance N] [--json]
 
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 namespace korvex::cli {
@@ -26,6 +27,10 @@ enum ExitCode : int {
     kExitRefused = 1,   // the image is not a channel image, or too large to be one
     kExitUsage = 2,     // bad arguments, unreadable or unwritable file, bad field or value
     kExitFindings = 3,  // check found something wrong; diff, a dry-run import or apply found differences
+    // The image was written, and then its report could not be printed
+    // (standard output closed or full): kept apart from 2, so that 2 always
+    // means that nothing was written.
+    kExitWrittenUnreported = 4,
 };
 
 // What a run prints and how it ends. Output is UTF-8; names are converted
@@ -34,6 +39,7 @@ struct CliResult {
     int exitCode = kExitSuccess;
     QByteArray out;
     QByteArray err;
+    QString written;  // the file the run wrote, if any
 };
 
 // Runs one command; arguments[0] is the program's name. Never writes a file

@@ -4,6 +4,7 @@
 #include "db/LoadDatabase.h"
 #include "db/Queries.h"
 #include "io/AtomicFile.h"
+#include "tools/TextTable.h"
 
 #include <QFile>
 #include <QSet>
@@ -15,11 +16,13 @@
 
 namespace korvex::cli {
 
+QByteArray StandardErrorLine(const QString& line) { return (TerminalSafe(line) + QLatin1Char('\n')).toUtf8(); }
+
 CliResult Finish(int exitCode, const QString& errorLine)
 {
     CliResult result;
     result.exitCode = exitCode;
-    result.err = (errorLine + QLatin1Char('\n')).toUtf8();
+    result.err = StandardErrorLine(errorLine);
     return result;
 }
 
@@ -32,6 +35,13 @@ CliResult Output(QByteArray out, int exitCode)
     CliResult result;
     result.exitCode = exitCode;
     result.out = std::move(out);
+    return result;
+}
+
+CliResult Written(const QString& path, QByteArray report)
+{
+    CliResult result = Output(std::move(report));
+    result.written = path;
     return result;
 }
 
@@ -73,7 +83,7 @@ void Reload(Image& image) { LoadDatabase(*image.flash, *image.db); }
 
 std::optional<CliResult> WriteImage(const QString& path, const Image& image, bool keepBackup)
 {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(image.flash->bytes.data()), image.flash->flashSize);
+    const QByteArrayView bytes(reinterpret_cast<const char*>(image.flash->bytes.data()), SavedLength(*image.flash));
     const QString why = keepBackup ? WriteFileKeepingFirstOriginal(path, bytes) : WriteFileAtomically(path, bytes);
     if (!why.isEmpty())
         return Error(QStringLiteral("%1: cannot write the file: %2").arg(path, why));

@@ -29,12 +29,21 @@ namespace korvex::cli {
 // editor shows it.
 inline constexpr QLatin1StringView kRefusedImage("The bin file is not right!");
 
+// One line for standard error: its control characters shown escaped as
+// TerminalSafe shows them, since a line quotes what it is about (a CSV cell,
+// a line of a scan table, an argument); and it stays one line.
+QByteArray StandardErrorLine(const QString& line);
+// Ends a run with one line on standard error.
 CliResult Finish(int exitCode, const QString& errorLine);
 // Exit 2 with one line "korvex-cli: problem".
 CliResult Error(const QString& problem);
 // Exit 1: the file is not a channel image.
 CliResult Refused();
 CliResult Output(QByteArray out, int exitCode = kExitSuccess);
+// Exit 0 after the image was written to path: the report, and the file
+// written, so that a report that cannot be printed is not taken for a run
+// that wrote nothing.
+CliResult Written(const QString& path, QByteArray report = {});
 
 // The image and its database are a megabyte and more: they live on the heap.
 struct Image {
@@ -59,7 +68,8 @@ std::optional<CliResult> LoadOneOfTwo(const QString& path, Image& image);
 // Decodes the database again from the image bytes, as after an editor's OK.
 void Reload(Image& image);
 
-// Writes the whole flash, and nothing behind it: what the box takes back.
+// Writes the whole flash, what the box takes back, and any bytes the file
+// held past it as they were (see SavedLength): the file keeps its size.
 // With keepBackup, a file already at path is first kept as path + ".bak",
 // once: an existing backup is never written over, so it stays the first
 // original.

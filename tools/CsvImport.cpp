@@ -22,6 +22,18 @@ bool IsEmptyRow(const QStringList& fields)
     return std::all_of(fields.begin(), fields.end(), [](const QString& f) { return f.isEmpty(); });
 }
 
+// A cell as an error line quotes it: at most 40 characters, never half of
+// one, so that a cell of a megabyte still gives a line to read. (Every error
+// line shows control characters escaped: see Finish.)
+QString Shown(const QString& cell)
+{
+    constexpr qsizetype kShown = 40;
+    if (cell.size() <= kShown)
+        return cell;
+    const qsizetype cut = cell[kShown - 1].isHighSurrogate() ? kShown - 1 : kShown;
+    return cell.left(cut) + QStringLiteral("...");
+}
+
 // A whole number in decimal digits, at most `largest`; or why not.
 std::optional<std::uint32_t> NumberCell(const QString& cell, std::uint32_t largest, QString& why)
 {
@@ -29,13 +41,13 @@ std::optional<std::uint32_t> NumberCell(const QString& cell, std::uint32_t large
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
     });
     if (!digits) {
-        why = QStringLiteral("'%1' is not a whole number").arg(cell);
+        why = QStringLiteral("'%1' is not a whole number").arg(Shown(cell));
         return std::nullopt;
     }
     bool inRange = false;
     const qulonglong value = cell.toULongLong(&inRange);
     if (!inRange || value > largest) {
-        why = QStringLiteral("%1 does not fit the field (0 to %2)").arg(cell).arg(largest);
+        why = QStringLiteral("%1 does not fit the field (0 to %2)").arg(Shown(cell)).arg(largest);
         return std::nullopt;
     }
     return static_cast<std::uint32_t>(value);
@@ -56,6 +68,7 @@ public:
         case kProgNoColumn:  // the list's row number, renumbered by the new order
         case kTableIndexColumn:
         case kRecordOffsetColumn:
+        case kChannelColumn:  // checked with the row's record
             return {};
         case kProgNameColumn: return TakeName(NameOfCell(cell));
         case kServiceIdColumn:
@@ -99,6 +112,10 @@ private:
 
     QString TakeName(const QString& text)
     {
+        // A name ends at its first zero byte: the rest would be stored
+        // behind it, out of sight, and the name cut without a word.
+        if (text.contains(QChar(0)))
+            return QStringLiteral("the name holds a NUL character (U+0000), where a name would end; remove it");
         const EncodedName encoded = names_.Encode(text.toStdU16String());
         if (!encoded.unstorable.empty())
             return QStringLiteral("the name charset %1 cannot store %2")
@@ -119,7 +136,7 @@ private:
     QString TakeChildLock(const QString& cell)
     {
         if (cell != u"0" && cell != u"1")
-            return QStringLiteral("'%1': the child lock is 1 (locked) or 0 (not locked)").arg(cell);
+            return QStringLiteral("'%1': the child lock is 1 (locked) or 0 (not locked)").arg(Shown(cell));
         const std::uint8_t unlocked = cell == u"1" ? 0 : 1;
         Changed(unlocked != (record_.unlocked & 1));
         record_.unlocked = unlocked;
@@ -133,7 +150,7 @@ private:
         if (!bits)
             return QStringLiteral("'%1' is no favourite group; the groups are Movies, Music, Cartoons, News, Sport "
                                   "and Adult, each followed by /")
-                .arg(unknown);
+                .arg(Shown(unknown));
         Changed(*bits != record_.favBits);
         record_.favBits = *bits;
         return {};
@@ -175,11 +192,16 @@ public:
         }
         if (QString why = CheckMissing(); !why.isEmpty())
             return Failed(why);
-        return {std::move(result_), {}};
+        QString notice;
+        if (withoutChannel_)
+            notice = QStringLiteral("%1 has no channel column (an earlier korvex-cli wrote it): its rows could not be "
+                                    "checked against the image")
+                         .arg(source_.fileName);
+        return {std::move(result_), {}, std::move(notice)};
     }
 
 private:
-    static ImportCheck Failed(QString why) { return {{}, std::move(why)}; }
+    static ImportCheck Failed(QString why) { return {{}, std::move(why), {}}; }
 
     QString At(qsizetype line) const { return QStringLiteral("%1 line %2").arg(source_.fileName).arg(line); }
 
@@ -190,13 +212,18 @@ private:
 
     QString CheckHeader(const CsvRecord& record)
     {
+        if (record.fields == ProgramCsvHeaderWithoutChannel()) {
+            header_ = record.fields;
+            withoutChannel_ = true;
+            return {};
+        }
         header_ = ProgramCsvHeader();
         for (qsizetype c = 0; c < header_.size(); ++c)
             if (record.fields.value(c) != header_[c])
                 return At(record.line) + QStringLiteral(", column %1: '%2' where the header has '%3'; the file must "
                                                         "start with the header line dump writes")
                                              .arg(c + 1)
-                                             .arg(record.fields.value(c), header_[c]);
+                                             .arg(Shown(record.fields.value(c)), header_[c]);
         if (record.fields.size() != header_.size())
             return At(record.line) + QStringLiteral(": %1 columns; the header has %2")
                                          .arg(record.fields.size())
@@ -226,6 +253,21 @@ private:
         return {};
     }
 
+    // The channel the row was dumped from must be the one its record holds.
+    QString CheckChannel(const CsvRecord& row, const ProgRecord& record) const
+    {
+        const QString now = ChannelCell(record);
+        if (withoutChannel_ || source_.force || row.fields[kChannelColumn] == now)
+            return {};
+        return At(row.line) + QStringLiteral(": the row is channel %1, but the %2 program at tableIndex %3 "
+                                             "(recordOffset %4) is channel %5; the file was written from another "
+                                             "image, or before the list changed: give --force to import it all "
+                                             "the same")
+                                  .arg(Shown(row.fields[kChannelColumn]), TableWord(table_),
+                                       QString::number(record.tableIndex),
+                                       QString::number(RecordOffsetOf(record.entryWord)), now);
+    }
+
     QString CheckRow(const CsvRecord& row)
     {
         if (row.fields.size() != header_.size())
@@ -234,6 +276,8 @@ private:
                                       .arg(header_.size());
         std::size_t held = 0;
         if (QString why = FindRecord(row, held); !why.isEmpty())
+            return why;
+        if (QString why = CheckChannel(row, programs_[held]); !why.isEmpty())
             return why;
         if (claimedOnLine_[held] != 0)
             return At(row.line) + QStringLiteral(": repeats the row of line %1 (%2 program %3)")
@@ -312,6 +356,7 @@ private:
     std::map<std::uint32_t, RecordRow> rowOfRecord_;  // record offset -> its first row
     std::vector<qsizetype> claimedOnLine_;         // by held record: the line that names it, or 0
     QStringList header_;
+    bool withoutChannel_ = false;  // a file written before the channel column
     ProgramImport result_;
 };
 

@@ -4,7 +4,11 @@
 //
 // Each row names its record again by two cells: the position of the record's
 // entry in the table and the record's offset in the image; a row is known only
-// when the entry at that position points at that offset. A cell equal to what
+// when the entry at that position points at that offset. Its channel cell must
+// then name the channel that record holds, unless the import is forced: a file
+// from another image, or from before a new scan, can name the same positions
+// and offsets. A file written before the channel column was added is read
+// without it, and says that it could not be checked. A cell equal to what
 // dump wrote is no change. A changed editable value is written as the editors
 // write it; a changed Scramble, satId or tpId, or video PID of a radio
 // program, is an error, since the editors do not change them. Row order
@@ -32,13 +36,15 @@ struct ProgramImport {
 
 struct ImportCheck {
     ProgramImport import;
-    QString error;  // empty when the file can be imported; else one line naming where and why
+    QString error;   // empty when the file can be imported; else one line naming where and why
+    QString notice;  // one line to tell, when the file could be imported: what could not be checked
 };
 
 struct ImportSource {
     QString fileName;  // as the user named it, for messages
     CsvText csv;
     bool deleteMissing = false;
+    bool force = false;  // rows whose channel is not the record's are imported all the same
 };
 
 ImportCheck CheckProgramImport(const Image& image, ProgTable table, const NameCharset& names,

@@ -97,12 +97,19 @@ QByteArray TableCsv(const ChannelDatabase& db, CsvTable table, const NameCharset
     return {};
 }
 
-QStringList ProgramCsvHeader()
+QStringList ProgramCsvHeaderWithoutChannel()
 {
     return WithRecordColumns({QStringLiteral("ProgNO."), QStringLiteral("ProgName"), QStringLiteral("ServiceID"),
                               QStringLiteral("VideoPid"), QStringLiteral("AudioPid"), QStringLiteral("PcrPid"),
                               QStringLiteral("Scramble"), QStringLiteral("Track"), QStringLiteral("ChildLock"),
                               QStringLiteral("Favorite"), QStringLiteral("satId"), QStringLiteral("tpId")});
+}
+
+QStringList ProgramCsvHeader() { return ProgramCsvHeaderWithoutChannel() << QStringLiteral("channel"); }
+
+QString ChannelCell(const ProgRecord& p)
+{
+    return QStringLiteral("sid%1 tp%2 sat%3").arg(p.serviceId).arg(p.tpId).arg(p.satId);
 }
 
 QStringList ProgramCsvFields(const ProgRecord& p, qint64 rowNumber, const NameCharset& names)
@@ -111,7 +118,8 @@ QStringList ProgramCsvFields(const ProgRecord& p, qint64 rowNumber, const NameCh
                              Number(p.videoPid), Number(p.audioPid), Number(p.pcrPid), Number(p.scramble),
                              Number(p.track), Number((p.unlocked & 1) == 0 ? 1 : 0), FavouriteText(p.favBits),
                              Number(p.satId), Number(p.tpId)},
-                            p);
+                            p)
+           << ChannelCell(p);
 }
 
 QString NameCell(const QString& name) { return kKeepAsText + name; }

@@ -4,6 +4,11 @@
 // identifiers, and the two columns that name each row's record again, its
 // entry's position in the table and the record's offset in the image (both in
 // decimal, since a spreadsheet reads a hex offset such as 12E4 as a number).
+// A program table adds a last column, channel, that says which channel the
+// row was dumped from ("sid100 tp10 sat1": service id, transponder and
+// satellite ids, as the record held them), so that import can tell a file
+// written from another image, or before a new scan, whose positions and
+// offsets happen to match.
 //
 // A spreadsheet that opens and saves the file turns text that looks like a
 // number, a date, a percentage or a formula into what it thinks it is, and
@@ -48,10 +53,19 @@ enum ProgColumn : qsizetype {
     kTpIdColumn,
     kTableIndexColumn,    // the position of the record's entry in its table
     kRecordOffsetColumn,  // where the record stands in the image
+    kChannelColumn,       // the channel the row was dumped from: ChannelCell
     kProgColumnCount,
 };
 
 QStringList ProgramCsvHeader();
+
+// The header of a program table's CSV before the channel column was added:
+// the same columns but the last.
+QStringList ProgramCsvHeaderWithoutChannel();
+
+// "sid100 tp10 sat1": the record's service id, transponder and satellite ids.
+// Letters first, so that a spreadsheet keeps it as text.
+QString ChannelCell(const ProgRecord& prog);
 
 // The cells of one program's row, as dump writes them.
 QStringList ProgramCsvFields(const ProgRecord& prog, qint64 rowNumber, const NameCharset& names);

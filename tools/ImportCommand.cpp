@@ -1,4 +1,4 @@
-// import --csv tv|radio IMAGE CSVFILE --out FILE [--dry-run] [--delete-missing]
+// import --csv tv|radio IMAGE CSVFILE --out FILE [--dry-run] [--delete-missing] [--force]
 
 #include "db/Arrange.h"
 #include "text/ShownText.h"
@@ -16,12 +16,37 @@
 namespace korvex::cli {
 namespace {
 
-std::optional<CliResult> ReadCsvFile(const QString& path, CsvText& csv)
+// A program table's CSV of the largest image is well under a megabyte. The
+// cap leaves room for any spreadsheet's quoting, and stops a device or a pipe
+// that never ends (/dev/zero, a line without an end) before it fills memory.
+constexpr qint64 kCsvCap = 16 * 1024 * 1024;
+
+std::optional<CliResult> ReadCsvFile(const CommandLine& line, const QString& path, CsvText& csv)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Error(QStringLiteral("%1: cannot read the file: %2").arg(path, file.errorString()));
-    csv = ReadCsv(file.readAll());
+    // One byte past the cap tells a file too large without reading more.
+    QByteArray text;
+    while (text.size() <= kCsvCap) {
+        const QByteArray chunk = file.read(kCsvCap + 1 - text.size());
+        if (chunk.isEmpty())
+            break;
+        text += chunk;
+    }
+    if (file.error() != QFileDevice::NoError)
+        return Error(QStringLiteral("%1: cannot read the file: %2").arg(path, file.errorString()));
+    if (text.size() > kCsvCap) {
+        const qsizetype lineEnds = text.count('\n') + text.count('\r');
+        return Error(line.Problem(
+            lineEnds == 0 ? QStringLiteral("%1: line 1 does not end within the first 16 MiB (%2 bytes); the file is "
+                                           "no CSV that dump writes")
+                                .arg(path, QString::number(kCsvCap))
+                          : QStringLiteral("%1: larger than 16 MiB (%2 bytes); a program table's CSV is well under a "
+                                           "megabyte")
+                                .arg(path, QString::number(kCsvCap))));
+    }
+    csv = ReadCsv(text);
     return std::nullopt;
 }
 
@@ -42,8 +67,10 @@ CliResult RunImport(const QStringList& arguments)
     PlannedCommand command(QStringLiteral("import"), JsonReport::No);
     const QCommandLineOption csvTable(QStringLiteral("csv"), {}, QStringLiteral("TABLE"));
     const QCommandLineOption deleteMissing(QStringLiteral("delete-missing"));
+    const QCommandLineOption force(QStringLiteral("force"));
     command.Line().Add(csvTable);
     command.Line().Add(deleteMissing);
+    command.Line().Add(force);
 
     ProgTable programs{};
     QString csvPath;
@@ -64,8 +91,8 @@ CliResult RunImport(const QStringList& arguments)
     // image read.
     const auto plan = [&](const PlanInput& in) -> PlannedChange {
         Image& image = in.Target();
-        ImportSource source{csvPath, {}, in.line.IsSet(deleteMissing)};
-        if (auto failed = ReadCsvFile(csvPath, source.csv))
+        ImportSource source{csvPath, {}, in.line.IsSet(deleteMissing), in.line.IsSet(force)};
+        if (auto failed = ReadCsvFile(in.line, csvPath, source.csv))
             return *failed;
         const CharsetChoice names = NamesCharset(in.line.Charset(), *image.db);
         const ImportCheck check = CheckProgramImport(image, programs, names.charset, source);
@@ -76,14 +103,17 @@ CliResult RunImport(const QStringList& arguments)
             return Error(in.line.Problem(refusal));
         // What the import writes: the whole flash.
         const ImageDifference difference = DiffImages({*image.flash, *image.db, image.fileSize},
-                                                      {*imported->flash, *imported->db, imported->flash->flashSize});
-        return {in.dryRun ? DiffText(difference, {names.charset, names.charset})
-                          : ImportSummary(difference.tables[static_cast<std::size_t>(BlockOf(programs))], check.import),
-                !difference.identical, [&image, imported] {
-                    std::swap(image.flash, imported->flash);
-                    std::swap(image.db, imported->db);
-                    return ChangeOutcome::Written();
-                }};
+                                                      {*imported->flash, *imported->db, SavedLength(*imported->flash)});
+        PlannedChange change{
+            in.dryRun ? DiffText(difference, {names.charset, names.charset})
+                      : ImportSummary(difference.tables[static_cast<std::size_t>(BlockOf(programs))], check.import),
+            !difference.identical, [&image, imported] {
+                std::swap(image.flash, imported->flash);
+                std::swap(image.db, imported->db);
+                return ChangeOutcome::Written();
+            }};
+        change.notice = check.notice;
+        return change;
     };
     return command.Run(arguments, {.images = images, .plan = plan});
 }

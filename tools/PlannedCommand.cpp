@@ -49,11 +49,17 @@ CliResult PlannedCommand::Run(const QStringList& arguments, const PlannedSteps& 
         return *change.failed;
     if (const ChangeOutcome outcome = change.apply(); !outcome.done)
         return input.Refused(outcome.refusal);
-    if (dryRun)
-        return Output(change.report, change.changes ? kExitFindings : kExitSuccess);
-    if (auto failed = WriteImage(outPath, input.Target(), line_.KeepsBackup()))
-        return *failed;
-    return Output(change.report);
+    CliResult result;
+    if (dryRun) {
+        result = Output(change.report, change.changes ? kExitFindings : kExitSuccess);
+    } else {
+        if (auto failed = WriteImage(outPath, input.Target(), line_.KeepsBackup()))
+            return *failed;
+        result = Written(outPath, change.report);
+    }
+    if (!change.notice.isEmpty())
+        result.err = StandardErrorLine(QStringLiteral("korvex-cli: ") + line_.Problem(change.notice));
+    return result;
 }
 
 std::optional<QString> OneImageToWrite(const CommandLine& line, QStringList& images)

@@ -47,6 +47,9 @@ struct PlannedChange {
     std::optional<CliResult> failed;
     QByteArray report;     // what the plan does, as text or JSON
     bool changes = false;  // whether applying it changes a byte of the image
+    // A line for standard error beside the report, such as what the plan could
+    // not check; empty when there is none.
+    QString notice;
     // Applies the plan to the image to write.
     std::function<ChangeOutcome()> apply;
 };

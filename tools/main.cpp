@@ -1,6 +1,7 @@
 // korvex-cli: the channel list of a flash image, without a display.
 
 #include "tools/Cli.h"
+#include "tools/CliSupport.h"
 
 #include <QCoreApplication>
 
@@ -28,7 +29,15 @@ int main(int argc, char* argv[])
 
     const korvex::cli::CliResult result = korvex::cli::RunCli(QCoreApplication::arguments());
     // A dump cut short by a full disk or a closed pipe must not end as success.
+    // The image a command wrote is on disk by now: its lost report is no
+    // reason to say that nothing was written.
     if (!WriteAll(stdout, result.out)) {
+        if (!result.written.isEmpty()) {
+            WriteAll(stderr, korvex::cli::StandardErrorLine(
+                                 QStringLiteral("korvex-cli: standard output: cannot write the report; %1 was written")
+                                     .arg(result.written)));
+            return korvex::cli::kExitWrittenUnreported;
+        }
         WriteAll(stderr, QByteArrayLiteral("korvex-cli: standard output: cannot write\n"));
         return korvex::cli::kExitUsage;
     }

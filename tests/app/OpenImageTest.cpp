@@ -7,11 +7,14 @@
 #include "tests/ui/TestFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace korvex {
 namespace {
@@ -91,6 +94,37 @@ TEST_F(OpenImageTest, AnActionIsUnsavedUntilSavedAndARefusedOneLeavesNoTrace)
 
     const QString unwritable = dir_.filePath(QStringLiteral("no-such-folder/saved.bin"));
     EXPECT_TRUE(document_.Save(unwritable).startsWith(QStringLiteral("Can't save \"%1\": ").arg(unwritable)));
+
+    // A named pipe chosen in the save dialog stays a pipe, and the edits
+    // stay unsaved.
+    document_.Begin();
+    state_->image().bytes[0x10] ^= 0xFF;
+    document_.Commit("Edit");
+    const QString pipe = dir_.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(document_.Save(pipe),
+              QStringLiteral("Can't save \"%1\": it is a named pipe, not a regular file").arg(pipe));
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    EXPECT_TRUE(document_.HasUnsavedEdits());
+}
+
+// A 512 KiB layout in a 1 MiB file: Save keeps the bytes past the layout as
+// they were, and the file its size.
+TEST_F(OpenImageTest, SaveKeepsTheBytesPastTheLayout)
+{
+    Bytes bytes = SmallImage();
+    ASSERT_EQ(bytes.size(), 0x80000u);
+    for (std::uint32_t i = 0x80000; i < kImageCapacity; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(i * 7 + 3));
+    ASSERT_EQ(document_.Open(WriteTestFile(dir_, QStringLiteral("long.bin"), bytes)), QString());
+    ASSERT_EQ(state_->image().flashSize, 0x80000u);
+
+    const QString target = dir_.filePath(QStringLiteral("saved.bin"));
+    ASSERT_EQ(document_.Save(target), QString());
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray written = saved.readAll();
+    EXPECT_EQ(Bytes(written.begin(), written.end()), bytes);
 }
 
 } // namespace

@@ -178,6 +178,33 @@ TEST(ApplyLayout, Layout1NeedsNoMarkerAndUnknownKindsFail)
     EXPECT_EQ(image->flashSize, 0x80000u);
 }
 
+struct SavedLengthCase {
+    std::uint32_t fileLength;
+    std::uint32_t layoutKind;
+    std::uint32_t saved;
+};
+
+// A save writes the layout, and the file's bytes past it as they came: the
+// file keeps its size; a file shorter than its layout is written at the
+// layout's size.
+TEST(SavedLength, IsTheLayoutOrTheWholeFileWhenItIsLonger)
+{
+    const SavedLengthCase cases[] = {
+        {0x80000, 1, 0x80000},   {0x100000, 1, 0x100000}, {0x80001, 1, 0x80001},
+        {0x70100, 1, 0x80000},   {0x100000, 2, 0x100000}, {0xE0000, 2, 0x100000},
+    };
+    for (const SavedLengthCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "file of " << c.fileLength << " bytes, layout " << c.layoutKind);
+        Bytes bytes(c.fileLength, 0xA5);
+        if (c.layoutKind == 2)
+            PutBe32(bytes, 0xDFFFC, kDirectoryMarker);
+        auto image = std::make_unique<FlashImage>();
+        ASSERT_TRUE(TakeInBytes(*image, bytes));
+        ASSERT_TRUE(ApplyLayout(*image, c.layoutKind));
+        EXPECT_EQ(SavedLength(*image), c.saved);
+    }
+}
+
 class FindBlockTest : public ::testing::Test {
 protected:
     Bytes bytes = Bytes(testing::kLayout1Size, 0);

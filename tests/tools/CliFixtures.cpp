@@ -9,12 +9,16 @@
 
 namespace korvex::testing {
 
-Finished RunCli(const QStringList& arguments)
+Finished RunCli(const QStringList& arguments) { return RunCliPrintingInto({}, arguments); }
+
+Finished RunCliPrintingInto(const QString& standardOutput, const QStringList& arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     process.setProcessEnvironment(environment);
+    if (!standardOutput.isEmpty())
+        process.setStandardOutputFile(standardOutput, QIODevice::Append);
     process.start(QStringLiteral(KORVEX_CLI_PATH), arguments);
     Finished run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)

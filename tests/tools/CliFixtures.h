@@ -29,6 +29,9 @@ struct Finished {
 // Runs korvex-cli under a UTF-8 locale, so that names with multibyte
 // characters are converted the same way wherever the tests run.
 Finished RunCli(const QStringList& arguments);
+// As RunCli, with standard output going to the file named (such as
+// /dev/full) instead of the test.
+Finished RunCliPrintingInto(const QString& standardOutput, const QStringList& arguments);
 
 QByteArray ReadFile(const QString& path);
 QByteArray AsByteArray(const Bytes& bytes);

@@ -186,8 +186,9 @@ TEST_F(CliTest, DumpCsvShowsTheListColumnsTheIdentifiersAndWhereEachRecordIs)
     const QString image = Write(QStringLiteral("image.bin"), builder.Build().bytes);
 
     // Names start with an apostrophe, which keeps them text in a spreadsheet;
-    // the last two columns are the entry's position and the record's offset
-    // (0x81000 = 528384 is where the builder lays the first record).
+    // then come the entry's position and the record's offset (0x81000 =
+    // 528384 is where the builder lays the first record), and last, for a
+    // program, the channel the row is dumped from.
     struct Case {
         const char* table;
         const char* expected;
@@ -205,13 +206,13 @@ TEST_F(CliTest, DumpCsvShowsTheListColumnsTheIdentifiersAndWhereEachRecordIs)
          "1,11000,0,22000,11,2,1,528458\r\n"},
         {"tv",
          "ProgNO.,ProgName,ServiceID,VideoPid,AudioPid,PcrPid,Scramble,Track,ChildLock,Favorite,satId,tpId,"
-         "tableIndex,recordOffset\r\n"
-         "1,'Das Erste,100,200,201,8190,1,2,0,Movies/News/,1,10,0,528502\r\n"
-         "2,'ZDF,101,300,301,0,0,0,1,,2,11,1,528538\r\n"},
+         "tableIndex,recordOffset,channel\r\n"
+         "1,'Das Erste,100,200,201,8190,1,2,0,Movies/News/,1,10,0,528502,sid100 tp10 sat1\r\n"
+         "2,'ZDF,101,300,301,0,0,0,1,,2,11,1,528538,sid101 tp11 sat2\r\n"},
         {"radio",
          "ProgNO.,ProgName,ServiceID,VideoPid,AudioPid,PcrPid,Scramble,Track,ChildLock,Favorite,satId,tpId,"
-         "tableIndex,recordOffset\r\n"
-         "1,'Radio 1,400,0,401,0,0,0,0,Movies/,2,11,0,528466\r\n"},
+         "tableIndex,recordOffset,channel\r\n"
+         "1,'Radio 1,400,0,401,0,0,0,0,Movies/,2,11,0,528466,sid400 tp11 sat2\r\n"},
     };
     for (const Case& c : cases) {
         const Finished run = RunCli({QStringLiteral("dump"), QStringLiteral("--csv"), QString::fromLatin1(c.table), image});

@@ -34,7 +34,7 @@ using Rows = std::vector<QStringList>;  // the header first
 
 // Columns of a program table's CSV.
 enum Column { kName = 1, kServiceId, kVideoPid, kAudioPid, kPcrPid, kScramble, kTrack, kChildLock, kFavorite,
-              kSatId, kTpId, kTableIndex, kRecordOffset };
+              kSatId, kTpId, kTableIndex, kRecordOffset, kChannel };
 
 Rows RowsOf(const QByteArray& csv)
 {
@@ -258,6 +258,62 @@ TEST_F(CsvImportTest, TwoRowsOfOneRecordMustGiveItTheSameValues)
     EXPECT_EQ(taken.exitCode, 0) << taken.err.toStdString();
 }
 
+// A CSV dumped from another image whose positions and offsets match, or
+// from this image before its list changed, names a channel its record no
+// longer holds: refused, naming the first such row, unless --force is given.
+TEST_F(CsvImportTest, ACsvOfAnotherImageIsRefusedUnlessForced)
+{
+    const Bytes bytes = TrickyImage(1).Build().bytes;
+    const QString image = Write(QStringLiteral("image.bin"), bytes);
+    const QString other = Path(QStringLiteral("other.bin"));
+    for (const auto& [from, program] : {std::pair{image, "3"}, std::pair{other, "5"}}) {
+        const Finished set = RunCli({"set", from, "--out", other, "--tv", program, "serviceId=999"});
+        ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    }
+    const QByteArray csv = Dump(other, "tv");
+    const QString out = Path(QStringLiteral("out.bin"));
+    testing::ExpectRefused(Import("tv", image, csv, {"--out", out}), 2,
+                           "table.csv line 5: the row is channel sid999 tp10 sat1, but the TV program at tableIndex 3");
+    EXPECT_FALSE(QFile::exists(out));
+    testing::ExpectRefused(Import("tv", image, csv, {"--dry-run"}), 2, "table.csv line 5: the row is channel sid999");
+
+    const Finished forced = Import("tv", image, csv, {"--out", out, "--force"});
+    ASSERT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+    EXPECT_TRUE(forced.err.isEmpty()) << forced.err.toStdString();
+    EXPECT_EQ(ReadFile(out), ReadFile(other));
+}
+
+// A CSV written before the channel column was added still imports, and
+// says, in one line, that it could not be checked.
+TEST_F(CsvImportTest, ACsvWithoutTheChannelColumnImportsAndSaysItWasNotChecked)
+{
+    const Bytes bytes = TrickyImage(2).Build().bytes;
+    const QString image = Write(QStringLiteral("image.bin"), bytes);
+    Rows rows = RowsOf(Dump(image, "radio"));
+    for (QStringList& row : rows)
+        row.removeLast();
+    rows[1][kServiceId] = "7";
+    const QString out = Path(QStringLiteral("out.bin"));
+    for (const QStringList& more : {QStringList{"--dry-run"}, QStringList{"--out", out}}) {
+        const Finished run = Import("radio", image, CsvOf(rows), more);
+        EXPECT_EQ(run.exitCode, more.first() == u"--dry-run" ? 3 : 0) << run.err.toStdString();
+        EXPECT_EQ(run.err.toStdString(),
+                  "korvex-cli: import: " + Path(QStringLiteral("table.csv")).toStdString() +
+                      " has no channel column (an earlier korvex-cli wrote it): its rows could not be checked "
+                      "against the image\n");
+    }
+    EXPECT_EQ(DumpOf(out)[QStringLiteral("radioProgs")].toArray()[0][QStringLiteral("serviceId")], 7);
+}
+
+// /dev/zero never ends and holds no line end: refused in words once the cap
+// is read, never by running out of memory.
+TEST_F(CsvImportTest, ADeviceThatNeverEndsIsReadOnlyUpToTheCap)
+{
+    const QString image = Write(QStringLiteral("image.bin"), TrickyImage(1).Build().bytes);
+    testing::ExpectRefused(RunCli({"import", "--csv", "tv", image, "/dev/zero", "--dry-run"}), 2,
+                           "import: /dev/zero: line 1 does not end within the first 16 MiB (16777216 bytes)");
+}
+
 struct ErrorCase {
     const char* description;
     const char* table;
@@ -313,7 +369,7 @@ const ErrorCase kErrorCases[] = {
          r[5].removeLast();
          return CsvOf(r);
      },
-     "line 6: 13 cells; a row has 14"},
+     "line 6: 14 cells; a row has 15"},
     {"a position that is not a number", "tv", [](Rows& r) { return Edited(r, 1, kTableIndex, "first"); },
      "line 2, column 13 (tableIndex): 'first' is not a whole number"},
     {"a header that is not dump's", "tv", [](Rows& r) { return Edited(r, 0, kServiceId, "SID"); },
@@ -323,6 +379,35 @@ const ErrorCase kErrorCases[] = {
      "table.csv line 18, column 2: "},
     {"a table that is not imported", "sats", [](Rows& r) { return CsvOf(r); },
      "--csv 'sats': only the tv and radio tables are imported"},
+    {"a row of another channel", "tv", [](Rows& r) { return Edited(r, 2, kChannel, "sid7 tp10 sat1"); },
+     "table.csv line 3: the row is channel sid7 tp10 sat1, but the TV program at tableIndex 1 (recordOffset 4702) "
+     "is channel sid101 tp10 sat1; the file was written from another image, or before the list changed: give "
+     "--force to import it all the same"},
+    // Control characters in a cell are shown escaped, and the line stays one.
+    {"control characters in a cell", "tv", [](Rows& r) { return Edited(r, 1, kServiceId, "1\x1b]0;x\x07"); },
+     "column 3 (ServiceID): '1\\x1b]0;x\\x07' is not a whole number"},
+    {"a line break in a cell", "tv", [](Rows& r) { return Edited(r, 1, kServiceId, "1\r\n2"); },
+     "column 3 (ServiceID): '1\\x0d\\x0a2' is not a whole number"},
+    {"a bidirectional override in a cell", "tv", [](Rows& r) { return Edited(r, 1, kChildLock, "\u202E1"); },
+     "column 9 (ChildLock): '\\u202e1': the child lock is 1"},
+    {"a cell of a megabyte, quoted in part", "tv",
+     [](Rows& r) {
+         r[1][kFavorite] = QString(1 << 20, QLatin1Char('x'));
+         return CsvOf(r);
+     },
+     "column 10 (Favorite): 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' is no favourite group"},
+    // A NUL would end the name there and store the rest out of sight.
+    {"a NUL character in a name", "tv",
+     [](Rows& r) {
+         r[1][kName] = QStringLiteral("'AB") + QChar(0) + QStringLiteral("CD");
+         return CsvOf(r);
+     },
+     "line 2, column 2 (ProgName): the name holds a NUL character (U+0000)"},
+    // What is read is bounded, named in the message.
+    {"a file larger than the cap", "tv", [](Rows& r) { return CsvOf(r) + QByteArray(17 << 20, '\n'); },
+     "import: {csv}: larger than 16 MiB (16777216 bytes)"},
+    {"a line that never ends", "tv", [](Rows&) { return QByteArray(17 << 20, 'x'); },
+     "import: {csv}: line 1 does not end within the first 16 MiB (16777216 bytes)"},
 };
 
 class CsvImportErrorTest : public CsvImportTest, public ::testing::WithParamInterface<ErrorCase> {};
@@ -335,7 +420,9 @@ TEST_P(CsvImportErrorTest, NamesWhereAndWritesNothing)
     const char* dumped = QLatin1StringView(c.table) == u"sats" ? "tv" : c.table;
     Rows rows = RowsOf(Dump(image, dumped));
     const QString out = Path(QStringLiteral("out.bin"));
-    testing::ExpectRefused(Import(c.table, image, c.edit(rows), QStringList{"--out", out} + c.more), 2, c.message);
+    const std::string message =
+        QString::fromUtf8(c.message).replace(QStringLiteral("{csv}"), Path(QStringLiteral("table.csv"))).toStdString();
+    testing::ExpectRefused(Import(c.table, image, c.edit(rows), QStringList{"--out", out} + c.more), 2, message);
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(ReadFile(image), before);
 }
