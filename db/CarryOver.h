@@ -23,6 +23,7 @@
 #include "db/ChannelDatabase.h"
 #include "db/ChannelMatch.h"
 #include "db/FlashImage.h"
+#include "db/ReadOnlyRecords.h"
 
 #include <array>
 #include <cstdint>
@@ -108,9 +109,13 @@ struct CarryOverPlan {
     // Records whose entries would give them different names; the plan is
     // refused while there are any, as for a record that may not be written.
     std::vector<NameConflict> nameConflicts;
+    // Names and flag bytes the plan leaves out because their programs are
+    // read-only, in table order (db/ReadOnlyRecords).
+    std::vector<SkippedRecord> skipped;
     // Why the plan cannot be written, for people; empty when it can.
     std::string refusal;
 
+    const std::vector<SkippedRecord>& Skipped() const { return skipped; }
     const TableCarryOver& Table(ProgTable table) const { return tables[IndexOf(table)]; }
     bool Changes() const { return tables[0].Changes() || tables[1].Changes(); }
 };

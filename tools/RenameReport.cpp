@@ -37,10 +37,14 @@ Listed Find(std::span<const ProgRecord> programs, std::uint32_t position)
 
 // One program's line: where it stands, its name before and after, and what
 // happened to it.
-QString RenameLine(ProgTable table, std::size_t index, const NameRename& rename)
+QString RenameLine(ProgTable table, std::size_t index, const RenamePlan::Row& row)
 {
+    const NameRename& rename = row.rename;
     QString line = (table == ProgTable::Tv ? QStringLiteral("tv ") : QStringLiteral("radio ")) +
                    QString::number(index) + QStringLiteral(": ") + Quoted(rename.before);
+    if (!row.readOnly.empty())
+        return line + QStringLiteral(" -> ") + Quoted(rename.after) + QStringLiteral("  unchanged: read-only: ") +
+               QString::fromStdString(row.readOnly) + QLatin1Char('\n');
     switch (rename.result) {
     case RenameResult::NotMatched: return line + QStringLiteral("  unchanged: not matched\n");
     case RenameResult::Renamed: return line + QStringLiteral(" -> ") + Quoted(rename.after) + QLatin1Char('\n');
@@ -63,7 +67,7 @@ QByteArray RenameText(const RenameReport& report)
     const std::span<const ProgRecord> programs = report.db.Progs(report.table);
     QString text;
     for (const RenamePlan::Row& row : plan.rows)
-        text += RenameLine(row.program.table, Find(programs, row.program.position).index, row.rename);
+        text += RenameLine(row.program.table, Find(programs, row.program.position).index, row);
     const bool tv = report.table == ProgTable::Tv;
     text += QStringLiteral("%1 %2 of %3")
                 .arg(report.dryRun ? QStringLiteral("would rename") : QStringLiteral("renamed"))
@@ -83,7 +87,8 @@ QByteArray RenameJson(const RenameReport& report)
     for (const RenamePlan::Row& row : plan.rows) {
         const NameRename& rename = row.rename;
         const Listed listed = Find(programs, row.program.position);
-        const QString why = LeftUnchangedText(rename, kNameBytes);
+        const QString why = row.readOnly.empty() ? LeftUnchangedText(rename, kNameBytes)
+                                                 : QStringLiteral("read-only: ") + QString::fromStdString(row.readOnly);
         rows.append(QJsonObject{
             {QStringLiteral("index"), qint64(listed.index)},
             {QStringLiteral("position"), qint64{row.program.position}},

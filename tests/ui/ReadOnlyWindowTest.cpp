@@ -109,17 +109,25 @@ void ReadOnlyWindowTest::aRecordOverTheStructureOpensNoEditorAndNoActionWritesIt
         QVERIFY(!dlg_->HasUnsavedEdits());
 
         // Neither does renaming it. Read in Latin-1 every name reads and would
-        // be written back as it was, so the rename does reach the record.
+        // be written back as it was, so the rename does reach the record: the
+        // preview shows it left as it is, with the reason, and OK has nothing
+        // to write.
         dlg_->OnNameCharset("ISO-8859-1");
         dlg_->SelectRows({row});
-        const bool previewShown =
-            AnswerModal<RenamePreview>([this] { dlg_->editActions->rename->trigger(); }, [](RenamePreview& preview) {
+        QString note;
+        bool okEnabled = true;
+        const bool previewShown = AnswerModal<RenamePreview>(
+            [this] { dlg_->editActions->rename->trigger(); }, [&](RenamePreview& preview) {
                 preview.SetRule({QStringLiteral("^"), QStringLiteral("X"), true, true});
+                const QAbstractItemModel* rows = preview.Rows()->model();
+                note = rows->data(rows->index(0, rows->columnCount() - 1)).toString();
+                okEnabled = preview.OkButton()->isEnabled();
                 preview.OkButton()->click();
             });
         QVERIFY2(previewShown, overlap.description.c_str());
+        QCOMPARE(note, QStringLiteral("not written: ") + reason);
+        QVERIFY(!okEnabled);
         QVERIFY2(ImageNow() == Opened(), overlap.description.c_str());
-        QCOMPARE(dlg_->statusLine->text(), QStringLiteral("Not changed: ") + reason);
         QVERIFY(!dlg_->editActions->undo->isEnabled());
     }
 }

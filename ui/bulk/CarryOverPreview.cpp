@@ -165,7 +165,12 @@ QString EffectText(const CarryOverPlan& plan)
         parts << QStringLiteral("renames %1").arg(GroupedCountText(names, "program", "programs"));
     if (deleted > 0)
         parts << QStringLiteral("deletes %1 not matched").arg(GroupedCountText(deleted, "program", "programs"));
-    return QStringLiteral("OK %1, as one step that Undo takes back.").arg(parts.join(QStringLiteral(", ")));
+    QString text = QStringLiteral("OK %1, as one step that Undo takes back.").arg(parts.join(QStringLiteral(", ")));
+    // Read-only programs are left out, each named with the reason.
+    for (const SkippedRecord& skipped : plan.Skipped())
+        text += QStringLiteral("\nNot written, read-only: %1: %2")
+                    .arg(QString::fromStdString(skipped.what), QString::fromStdString(skipped.reason));
+    return text;
 }
 
 } // namespace
