@@ -1,6 +1,7 @@
 #include "db/Arrange.h"
 
 #include "db/BigEndian.h"
+#include "db/CountedNoun.h"
 #include "db/WriteGuard.h"
 
 #include <algorithm>
@@ -15,11 +16,9 @@ namespace {
 constexpr std::uint32_t kErasedEntry = 0xFFFFFFFF;
 constexpr std::uint8_t kKeptFlagBit = 0x80;
 
-constexpr const char* kTableNames[] = {"satellite", "transponder", "TV program", "radio program"};
-
 std::size_t Index(BlockId id) { return static_cast<std::size_t>(id); }
 
-std::string TableName(BlockId id) { return std::string("the ") + kTableNames[Index(id)] + " table"; }
+std::string TableName(BlockId id) { return std::string("the ") + kRecordNouns[Index(id)].one + " table"; }
 
 struct Extent {
     std::uint64_t begin = 0;

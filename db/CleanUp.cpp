@@ -443,18 +443,6 @@ std::vector<SkippedRecord> CleanUpPlan::Skipped() const
     return skipped;
 }
 
-std::string_view CleanUpKindName(CleanUpKind kind)
-{
-    switch (kind) {
-    case CleanUpKind::Duplicates: return "Duplicates";
-    case CleanUpKind::Strays: return "Strays";
-    case CleanUpKind::Scrambled: return "Scrambled";
-    case CleanUpKind::NoFavourite: return "In no favourite group";
-    case CleanUpKind::LeftEmpty: return "Left empty";
-    }
-    return {};
-}
-
 ChangeOutcome ApplyCleanUp(FlashImage& image, ChannelDatabase& db, const CleanUpPlan& plan)
 {
     if (!plan.refusal.empty())

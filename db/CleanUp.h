@@ -157,8 +157,6 @@ struct CleanUpListing {
 CleanUpListing ListCleanUpRecord(const ChannelDatabase& db, const RecordsById& ids, const CleanUpRecord& record);
 
 
-// "Duplicates", "Strays", "Scrambled", "In no favourite group", "Left empty".
-std::string_view CleanUpKindName(CleanUpKind kind);
 
 // Deletes what the plan says goes, as one change, and decodes `db` again. A
 // refused plan, a plan made for other bytes, or a deletion arranging refuses

@@ -18,8 +18,7 @@ std::string ReadOnlyRefusal(std::span<const SkippedRecord> skipped, ReadOnlyChoi
 
 std::string RecordWord(BlockId table)
 {
-    static constexpr std::array<const char*, 4> kWords{"satellite", "transponder", "TV program", "radio program"};
-    return kWords[static_cast<std::size_t>(table) % kWords.size()];
+    return kRecordNouns[static_cast<std::size_t>(table) % kRecordNouns.size()].one;
 }
 
 } // namespace korvex

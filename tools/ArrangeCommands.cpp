@@ -46,17 +46,7 @@ CliResult RefusedArrangement(const CommandLine& line, const ChangeOutcome& outco
 // the same id still claims it.
 QByteArray DeletionSummary(const ChangeOutcome& outcome)
 {
-    const auto removed = [&](BlockId id) { return outcome.removed[static_cast<std::size_t>(id)]; };
-    QString line = QStringLiteral("deleted %1, %2, %3 and %4")
-                       .arg(CountText(removed(BlockId::Satellites), "satellite", "satellites"),
-                            CountText(removed(BlockId::Transponders), "transponder", "transponders"),
-                            CountText(removed(BlockId::TvPrograms), "TV program", "TV programs"),
-                            CountText(removed(BlockId::RadioPrograms), "radio program", "radio programs"));
-    if (outcome.keptTransponders > 0 || outcome.keptPrograms > 0)
-        line += QStringLiteral("; kept %1 and %2 that a record with the same id still claims")
-                    .arg(CountText(outcome.keptTransponders, "transponder", "transponders"),
-                         CountText(outcome.keptPrograms, "program", "programs"));
-    return (line + QLatin1Char('\n')).toUtf8();
+    return (QStringLiteral("deleted ") + DeletionText(outcome, CountText) + QLatin1Char('\n')).toUtf8();
 }
 
 std::optional<SortKey> SortKeyNamed(const QString& name)

@@ -26,13 +26,20 @@ std::optional<CliResult> ReadCsvFile(const QString& path, CsvText& csv)
 }
 
 
-// What a written import did to the table, in one line.
+// What a written import did to the table, in one line; a count of zero is
+// not named.
 QByteArray ImportSummary(const TableDifference& rows, const ProgramImport& import)
 {
-    return QStringLiteral("import: %1 moved, %2 changed, %3 deleted\n")
-        .arg(CountText(rows.moved.size(), "row", "rows"), CountText(import.valuesChanged, "value", "values"),
-             CountText(rows.removed.size(), "row", "rows"))
-        .toUtf8();
+    QStringList parts;
+    if (!rows.moved.empty())
+        parts << CountText(rows.moved.size(), "row", "rows") + QStringLiteral(" moved");
+    if (import.valuesChanged > 0)
+        parts << CountText(import.valuesChanged, "value", "values") + QStringLiteral(" changed");
+    if (!rows.removed.empty())
+        parts << CountText(rows.removed.size(), "row", "rows") + QStringLiteral(" deleted");
+    if (parts.isEmpty())
+        parts << QStringLiteral("nothing changed");
+    return (QStringLiteral("import: ") + parts.join(QStringLiteral(", ")) + QLatin1Char('\n')).toUtf8();
 }
 
 } // namespace

@@ -126,11 +126,11 @@ void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.description; }
 
 const DeleteCase kDeleteCases[] = {
     {"TV programs", {"--tv", "4", "0"}, {"Astra", "Hotbird"}, {"10", "11", "20"}, {"A", "a", "C"}, {"R1", "R2"},
-     "deleted 0 satellites, 0 transponders, 2 TV programs and 0 radio programs\n"},
+     "deleted 2 TV programs\n"},
     {"a radio program", {"--radio", "1"}, {"Astra", "Hotbird"}, {"10", "11", "20"}, {"b", "A", "a", "C", "d"},
-     {"R1"}, "deleted 0 satellites, 0 transponders, 0 TV programs and 1 radio program\n"},
+     {"R1"}, "deleted 1 radio program\n"},
     {"a transponder with its programs", {"--tp", "0"}, {"Astra", "Hotbird"}, {"11", "20"}, {"b", "A", "C"},
-     {"R1", "R2"}, "deleted 0 satellites, 1 transponder, 2 TV programs and 0 radio programs\n"},
+     {"R1", "R2"}, "deleted 1 transponder and 2 TV programs\n"},
     {"a satellite with its transponders and programs", {"--sat", "1"}, {"Astra"}, {"10", "11"}, {"A", "a", "d"},
      {"R1"}, "deleted 1 satellite, 1 transponder, 2 TV programs and 1 radio program\n"},
 };
@@ -168,8 +168,8 @@ TEST_F(CliTest, DeleteKeepsWhatAnotherRecordWithTheSameIdClaims)
     const QString out = Path(QStringLiteral("out.bin"));
     const Finished run = RunCli({"delete", image, "--out", out, "--tp", "0"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out.toStdString(), "deleted 0 satellites, 1 transponder, 0 TV programs and 0 radio programs; kept "
-                                     "0 transponders and 2 programs that a record with the same id still claims\n");
+    EXPECT_EQ(run.out.toStdString(), "deleted 1 transponder; kept 2 programs that another satellite or "
+                                     "transponder with the same ID still claims\n");
     EXPECT_EQ(NamesOf(DumpOf(out), "tvProgs"), (QStringList{"b", "A", "a", "C", "d"}));
 }
 

@@ -195,9 +195,7 @@ namespace {
 
 QString KindText(CleanUpKind kind, std::size_t count)
 {
-    const std::string_view name = CleanUpKindName(kind);
-    QString text = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
-                                                 GroupedNumber(count));
+    QString text = QStringLiteral("%1 (%2)").arg(CleanUpKindName(kind), GroupedNumber(count));
     if (kind == CleanUpKind::Scrambled)
         text += QStringLiteral(": the box's scan sets this flag, and it is sometimes wrong");
     else if (kind == CleanUpKind::LeftEmpty)

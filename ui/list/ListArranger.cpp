@@ -184,47 +184,27 @@ ChangeReport ListArranger::DeletePrograms(std::span<const int> rows)
         if (!outcome.done)
             return {false, QStringLiteral("Not deleted: %1.").arg(FromStd(outcome.refusal))};
     }
-    return {true, QStringLiteral("Deleted %1.").arg(GroupedCountText(tv.size() + radio.size(), "program", "programs"))};
+    ChangeOutcome removed = ChangeOutcome::Written();
+    removed.removed[static_cast<std::size_t>(BlockId::TvPrograms)] = static_cast<std::uint32_t>(tv.size());
+    removed.removed[static_cast<std::size_t>(BlockId::RadioPrograms)] = static_cast<std::uint32_t>(radio.size());
+    return {true, QStringLiteral("Deleted %1.").arg(DeletionText(removed, GroupedCountText))};
 }
 
 namespace {
 
 // What a cascade removed and kept, added up over several deletions.
 struct CascadeTotals {
-    std::array<std::uint32_t, 4> removed{};
-    std::uint32_t keptTransponders = 0;
-    std::uint32_t keptPrograms = 0;
+    ChangeOutcome outcome = ChangeOutcome::Written();
 
-    void Add(const ChangeOutcome& outcome)
+    void Add(const ChangeOutcome& one)
     {
-        for (std::size_t i = 0; i < removed.size(); ++i)
-            removed[i] += outcome.removed[i];
-        keptTransponders += outcome.keptTransponders;
-        keptPrograms += outcome.keptPrograms;
+        for (std::size_t i = 0; i < outcome.removed.size(); ++i)
+            outcome.removed[i] += one.removed[i];
+        outcome.keptTransponders += one.keptTransponders;
+        outcome.keptPrograms += one.keptPrograms;
     }
 
-    QString Text() const
-    {
-        QStringList parts;
-        if (removed[0] > 0)
-            parts << GroupedCountText(removed[0], "satellite", "satellites");
-        if (removed[1] > 0)
-            parts << GroupedCountText(removed[1], "transponder", "transponders");
-        if (removed[2] > 0)
-            parts << GroupedCountText(removed[2], "TV program", "TV programs");
-        if (removed[3] > 0)
-            parts << GroupedCountText(removed[3], "radio program", "radio programs");
-        QString text = QStringLiteral("Deleted %1.").arg(parts.join(QStringLiteral(", ")));
-        QStringList kept;
-        if (keptTransponders > 0)
-            kept << GroupedCountText(keptTransponders, "transponder", "transponders");
-        if (keptPrograms > 0)
-            kept << GroupedCountText(keptPrograms, "program", "programs");
-        if (!kept.isEmpty())
-            text += QStringLiteral(" Kept %1 that another satellite or transponder with the same ID still claims.")
-                        .arg(kept.join(QStringLiteral(" and ")));
-        return text;
-    }
+    QString Text() const { return QStringLiteral("Deleted %1.").arg(DeletionText(outcome, GroupedCountText)); }
 };
 
 } // namespace
