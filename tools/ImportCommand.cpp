@@ -1,4 +1,4 @@
-// import --csv tv|radio IMAGE CSVFILE --out FILE [--dry-run] [--delete-missing]
+// import --csv tv|radio IMAGE CSVFILE (--out FILE | --dry-run) [--delete-missing] [--skip-read-only]
 
 #include "db/Arrange.h"
 #include "text/ShownText.h"
@@ -46,7 +46,7 @@ QByteArray ImportSummary(const TableDifference& rows, const ProgramImport& impor
 
 CliResult RunImport(const QStringList& arguments)
 {
-    PlannedCommand command(QStringLiteral("import"), JsonReport::No);
+    PlannedCommand command(QStringLiteral("import"), JsonReport::No, SkipReadOnly::Yes);
     const QCommandLineOption csvTable(QStringLiteral("csv"), {}, QStringLiteral("TABLE"));
     const QCommandLineOption deleteMissing(QStringLiteral("delete-missing"));
     command.Line().Add(csvTable);
@@ -90,7 +90,8 @@ CliResult RunImport(const QStringList& arguments)
                     std::swap(image.flash, imported->flash);
                     std::swap(image.db, imported->db);
                     return ChangeOutcome::Written();
-                }};
+                },
+                check.import.skipped};
     };
     return command.Run(arguments, {.images = images, .plan = plan});
 }

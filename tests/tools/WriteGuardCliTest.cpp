@@ -96,6 +96,9 @@ TEST_P(OverlapCliTest, SkipReadOnlyWritesTheRestAndListsTheRecordSkipped)
         // Every program is in no favourite group.
         {"clean", image, "--no-favourite", "--skip-read-only"},
     };
+    // The spreadsheet renames the last program, which is read-only, and the
+    // first, which is not.
+    const QString csv = RenamedLastProgramCsv(image);
     for (const QStringList& arguments : writers) {
         SCOPED_TRACE(arguments.first().toStdString());
         const Finished dry = RunCli(arguments + QStringList{"--dry-run"});
@@ -116,6 +119,15 @@ TEST_P(OverlapCliTest, SkipReadOnlyWritesTheRestAndListsTheRecordSkipped)
         QFile::remove(out);
     }
     EXPECT_EQ(ReadFile(image), AsByteArray(c.built.bytes));
+
+    // import names the record with the line of the spreadsheet; nothing else
+    // changes, so the dry run finds nothing to write.
+    const Finished imported = RunCli({"import", "--csv", "tv", image, csv, "--dry-run", "--skip-read-only"});
+    EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.contains("Skipped, read-only (left as they are): 1\n  TV program " + last.toUtf8() +
+                                      " (" + csv.toUtf8()))
+        << imported.out.toStdString();
+    EXPECT_TRUE(imported.out.endsWith(QByteArray(c.reason.data(), static_cast<qsizetype>(c.reason.size())) + "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Guard, OverlapCliTest, ::testing::ValuesIn(testing::OverlapImages()),
