@@ -147,6 +147,9 @@ std::string TableRefusal(const TableCarryOver& plan, const FlashImage& image, co
         return why;
     if (!plan.Reorders() && plan.deleted.empty())
         return {};
+    // The guard counted the table's read-only records at load.
+    if (const WriteGuard* guard = GuardOf(image); guard && guard->ReadOnlyRecords(BlockOf(plan.table)) == 0)
+        return {};
     for (const ProgRecord& prog : db.Progs(plan.table))
         if (const std::string_view why = WriteRefusal(image, prog); !why.empty())
             return "the " + std::string(TableWord(plan.table)) + " table cannot be reordered or shortened: " +

@@ -75,7 +75,14 @@ QByteArray RenameText(const RenameReport& report)
                 .arg(CountText(plan.rows.size(), tv ? "TV program" : "radio program", tv ? "TV programs" : "radio programs"));
     if (plan.cut > 0)
         text += QStringLiteral(" (%1 cut to %2 bytes)").arg(plan.cut).arg(kNameBytes);
-    text += QStringLiteral("; %1 left unchanged, %2 not matched\n").arg(plan.leftUnchanged).arg(plan.notMatched);
+    // Counts of zero are not named.
+    if (plan.leftUnchanged > 0)
+        text += QStringLiteral("; %1 left unchanged").arg(plan.leftUnchanged);
+    if (plan.notMatched > 0)
+        text += QStringLiteral("; %1 not matched").arg(plan.notMatched);
+    if (plan.readOnly > 0)
+        text += QStringLiteral("; %1 read-only").arg(plan.readOnly);
+    text += QLatin1Char('\n');
     return text.toUtf8();
 }
 

@@ -94,7 +94,7 @@ TEST_F(ApplyTest, RestoresTheArrangementAndReportsWhatItCouldNotMatch)
     EXPECT_EQ(lines[0], QStringLiteral("carried over: order, favourites and lock; unmatched programs kept after the "
                                        "matched ones"));
     EXPECT_EQ(lines[1].simplified(), QStringLiteral("tv 13 matched (11 by service, 2 by name), 3 unmatched, 2 not found"));
-    EXPECT_EQ(lines[2].simplified(), QStringLiteral("radio 4 matched (4 by service, 0 by name), 1 unmatched, 1 not found"));
+    EXPECT_EQ(lines[2].simplified(), QStringLiteral("radio 4 matched (4 by service), 1 unmatched, 1 not found"));
     // Position in its own image, name, satellite, frequency and polarisation.
     EXPECT_EQ(ListedLines(run.out, "unmatched"),
               (QStringList{"unmatched tv 5 \"Welt\" Astra 1 11778 V", "unmatched tv 8 \"Extra\" Astra 1 12000 H",

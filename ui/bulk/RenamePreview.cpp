@@ -93,8 +93,11 @@ QString CountsText(const RenamePlan& plan)
                    QStringLiteral("%1 renamed").arg(GroupedNumber(plan.renamed));
     if (plan.cut > 0)
         text += QStringLiteral(" (%1 cut)").arg(GroupedNumber(plan.cut));
-    text += QStringLiteral(", %1 left unchanged, %2 not matched")
-                .arg(GroupedNumber(plan.leftUnchanged), GroupedNumber(plan.notMatched));
+    // Counts of zero are not named.
+    if (plan.leftUnchanged > 0)
+        text += QStringLiteral(", %1 left unchanged").arg(GroupedNumber(plan.leftUnchanged));
+    if (plan.notMatched > 0)
+        text += QStringLiteral(", %1 not matched").arg(GroupedNumber(plan.notMatched));
     if (plan.readOnly > 0)
         text += QStringLiteral(", %1 read-only").arg(GroupedNumber(plan.readOnly));
     return text + QLatin1Char('.');
