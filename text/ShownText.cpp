@@ -76,6 +76,11 @@ QString DeletionText(const ChangeOutcome& outcome, CountWriter count)
     return text;
 }
 
+QString NotWrittenText(std::string_view reason)
+{
+    return QStringLiteral("Not written: ") + QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
+}
+
 QString CleanUpKindName(CleanUpKind kind)
 {
     switch (kind) {

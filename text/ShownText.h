@@ -58,6 +58,10 @@ QString RecordCountsText(const std::array<std::uint32_t, 4>& byTable, CountWrite
 // removed.
 QString DeletionText(const ChangeOutcome& outcome, CountWriter count);
 
+// Why a row of a preview is not written: "Not written: This record overlaps
+// another record and cannot be changed safely." (db/ReadOnlyRecords).
+QString NotWrittenText(std::string_view reason);
+
 // A clean-up kind as the window names it: "Duplicates", "Strays",
 // "Scrambled", "In no favourite group", "Left empty"; korvex-cli writes it in
 // lower case.

@@ -127,7 +127,7 @@ void ReadOnlyWindowTest::aRecordOverTheStructureOpensNoEditorAndNoActionWritesIt
                 preview.OkButton()->click();
             });
         QVERIFY2(previewShown, overlap.description.c_str());
-        QCOMPARE(note, QStringLiteral("not written: ") + reason);
+        QCOMPARE(note, QStringLiteral("Not written: ") + reason);
         QVERIFY(!okEnabled);
         QVERIFY2(ImageNow() == Opened(), overlap.description.c_str());
         QVERIFY(!dlg_->editActions->undo->isEnabled());
@@ -151,7 +151,7 @@ void ReadOnlyWindowTest::aCleanUpLeavesTheReadOnlyRowUntickedWithTheReasonAndDel
                 const QAbstractItemModel* rows = preview.List()->model();
                 for (int row = 0; row < rows->rowCount(); ++row) {
                     const QString why = rows->index(row, 5).data().toString();
-                    if (!why.endsWith(QStringLiteral("not written: ") + reason))
+                    if (!why.endsWith(QStringLiteral(". Not written: ") + reason))
                         continue;
                     ++readOnlyRows;
                     QVERIFY(!(rows->flags(rows->index(row, 0)) & Qt::ItemIsEnabled));

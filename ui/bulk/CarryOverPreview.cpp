@@ -168,8 +168,7 @@ QString EffectText(const CarryOverPlan& plan)
     QString text = QStringLiteral("OK %1, as one step that Undo takes back.").arg(parts.join(QStringLiteral(", ")));
     // Read-only programs are left out, each named with the reason.
     for (const SkippedRecord& skipped : plan.Skipped())
-        text += QStringLiteral("\nNot written, read-only: %1: %2")
-                    .arg(QString::fromStdString(skipped.what), QString::fromStdString(skipped.reason));
+        text += QStringLiteral("\n%1. %2").arg(QString::fromStdString(skipped.what), NotWrittenText(skipped.reason));
     return text;
 }
 

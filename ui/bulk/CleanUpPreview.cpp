@@ -107,7 +107,7 @@ public:
         if (index.column() == 0)
             return RecordText(record);
         if (index.column() == 5 && !item.readOnly.empty())
-            return ReasonText(item.candidate) + QStringLiteral("; not written: ") + QString::fromStdString(item.readOnly);
+            return ReasonText(item.candidate) + QStringLiteral(". ") + NotWrittenText(item.readOnly);
         if (index.column() == 5)
             return ReasonText(item.candidate);
         const CleanUpListing where = ListCleanUpRecord(db_, ids_, record);

@@ -61,7 +61,7 @@ public:
         case kNewName: return rename.result == RenameResult::NotMatched ? QString() : rename.after;
         case kNote:
             if (!row.readOnly.empty())
-                return QStringLiteral("not written: ") + QString::fromStdString(row.readOnly);
+                return NotWrittenText(row.readOnly);
             if (rename.result == RenameResult::Cut)
                 return QStringLiteral("cut to %1 bytes").arg(kNameBytes);
             if (left)
