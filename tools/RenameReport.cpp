@@ -68,11 +68,10 @@ QByteArray RenameText(const RenameReport& report)
     QString text;
     for (const RenamePlan::Row& row : plan.rows)
         text += RenameLine(row.program.table, Find(programs, row.program.position).index, row);
-    const bool tv = report.table == ProgTable::Tv;
     text += QStringLiteral("%1 %2 of %3")
                 .arg(report.dryRun ? QStringLiteral("would rename") : QStringLiteral("renamed"))
                 .arg(plan.renamed)
-                .arg(CountText(plan.rows.size(), tv ? "TV program" : "radio program", tv ? "TV programs" : "radio programs"));
+                .arg(RecordCountText(BlockOf(report.table), plan.rows.size(), CountText));
     if (plan.cut > 0)
         text += QStringLiteral(" (%1 cut to %2 bytes)").arg(plan.cut).arg(kNameBytes);
     // Counts of zero are not named.

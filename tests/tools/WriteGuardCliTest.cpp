@@ -101,6 +101,11 @@ TEST_P(OverlapCliTest, SkipReadOnlyWritesTheRestAndListsTheRecordSkipped)
     const QString csv = RenamedLastProgramCsv(image);
     for (const QStringList& arguments : writers) {
         SCOPED_TRACE(arguments.first().toStdString());
+        // Without it, the refusal names the record and says how to write the rest.
+        testing::ExpectRefused(RunCli(arguments.mid(0, arguments.size() - 1) + QStringList{"--dry-run"}), 2,
+                               ("TV program " + last + " cannot change: " + Text(c.reason) +
+                                " Give --skip-read-only to write the rest.")
+                                   .toStdString());
         const Finished dry = RunCli(arguments + QStringList{"--dry-run"});
         EXPECT_EQ(dry.exitCode, 3) << dry.err.toStdString();
         EXPECT_TRUE(dry.out.endsWith(listed)) << dry.out.toStdString();
