@@ -19,7 +19,6 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include <algorithm>
 #include <vector>
 
 namespace korvex::cli {

@@ -1,7 +1,6 @@
 #include "ui/list/ListArranger.h"
 
 #include "codepage/Utf16Text.h"
-#include "db/LoadDatabase.h"
 #include "text/ShownText.h"
 
 #include <algorithm>
