@@ -44,7 +44,7 @@ void PlanBench(benchmark::State& state)
     const std::vector<ProgramEntry> programs = EveryProgram(*loaded.db);
     const NameCharset charset("UTF-8");
     for (auto _ : state) {
-        RenamePlan plan = PlanRename(*loaded.db, programs, kRotate, charset);
+        RenamePlan plan = PlanRename(*loaded.image, *loaded.db, programs, kRotate, charset);
         if (plan.renamed != programs.size()) {
             state.SkipWithError("not every name was renamed");
             break;
@@ -61,7 +61,7 @@ void WriteBench(benchmark::State& state)
     const auto pristine = std::make_unique<FlashImage>(*loaded.image);
     const std::vector<ProgramEntry> programs = EveryProgram(*loaded.db);
     const std::vector<ProgramRename> renames =
-        PlanRename(*loaded.db, programs, kRotate, NameCharset("UTF-8")).Renames();
+        PlanRename(*loaded.image, *loaded.db, programs, kRotate, NameCharset("UTF-8")).Renames();
     for (auto _ : state) {
         if (!RenamePrograms(*loaded.image, *loaded.db, renames).done) {
             state.SkipWithError("the renames were refused");

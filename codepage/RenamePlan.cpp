@@ -1,5 +1,7 @@
 #include "codepage/RenamePlan.h"
 
+#include "db/WriteGuard.h"
+
 namespace korvex {
 
 std::vector<ProgramRename> RenamePlan::Renames() const
@@ -7,13 +9,23 @@ std::vector<ProgramRename> RenamePlan::Renames() const
     std::vector<ProgramRename> renames;
     renames.reserve(renamed);
     for (const Row& row : rows)
-        if (row.rename.Changes())
+        if (row.Writes())
             renames.push_back({row.program, row.rename.bytes});
     return renames;
 }
 
-RenamePlan PlanRename(const ChannelDatabase& db, std::span<const ProgramEntry> programs, const RenameRule& rule,
-                      const NameCharset& charset)
+std::vector<SkippedRecord> RenamePlan::Skipped() const
+{
+    std::vector<SkippedRecord> skipped;
+    for (const Row& row : rows)
+        if (!row.readOnly.empty())
+            skipped.push_back({RecordWord(BlockOf(row.program.table)) + " " + std::to_string(row.program.position),
+                               row.readOnly});
+    return skipped;
+}
+
+RenamePlan PlanRename(const FlashImage& image, const ChannelDatabase& db, std::span<const ProgramEntry> programs,
+                      const RenameRule& rule, const NameCharset& charset)
 {
     RenamePlan plan;
     const NameRenamer renamer(rule, charset, kNameBytes);
@@ -23,7 +35,13 @@ RenamePlan PlanRename(const ChannelDatabase& db, std::span<const ProgramEntry> p
         const ProgRecord* prog = HeldProgram(db, program);
         if (!prog)
             continue;
-        RenamePlan::Row& row = plan.rows.emplace_back(RenamePlan::Row{program, renamer.Rename(NameView(prog->progName))});
+        RenamePlan::Row& row = plan.rows.emplace_back(RenamePlan::Row{program, renamer.Rename(NameView(prog->progName)), {}});
+        if (row.rename.Changes())
+            row.readOnly = std::string(WriteRefusal(image, *prog));
+        if (!row.readOnly.empty()) {
+            ++plan.readOnly;
+            continue;
+        }
         switch (row.rename.result) {
         case RenameResult::NotMatched: ++plan.notMatched; break;
         case RenameResult::Cut: ++plan.cut; [[fallthrough]];

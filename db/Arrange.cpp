@@ -1,6 +1,7 @@
 #include "db/Arrange.h"
 
 #include "db/BigEndian.h"
+#include "db/CountedNoun.h"
 #include "db/WriteGuard.h"
 
 #include <algorithm>
@@ -15,11 +16,9 @@ namespace {
 constexpr std::uint32_t kErasedEntry = 0xFFFFFFFF;
 constexpr std::uint8_t kKeptFlagBit = 0x80;
 
-constexpr const char* kTableNames[] = {"satellite", "transponder", "TV program", "radio program"};
-
 std::size_t Index(BlockId id) { return static_cast<std::size_t>(id); }
 
-std::string TableName(BlockId id) { return std::string("the ") + kTableNames[Index(id)] + " table"; }
+std::string TableName(BlockId id) { return std::string("the ") + kRecordNouns[Index(id)].one + " table"; }
 
 struct Extent {
     std::uint64_t begin = 0;
@@ -338,79 +337,109 @@ ChangeOutcome DeletePrograms(FlashImage& image, const ChannelDatabase& db, ProgT
     return RemoveEntries(image, db, removed);
 }
 
+ChangeOutcome DeletionPlan::Counted() const
+{
+    ChangeOutcome outcome = ChangeOutcome::Written();
+    for (std::size_t id = 0; id < positions.size(); ++id)
+        outcome.removed[id] = static_cast<std::uint32_t>(positions[id].size());
+    outcome.keptTransponders = keptTransponders;
+    outcome.keptPrograms = keptPrograms;
+    return outcome;
+}
+
+DeletionPlan PlanDeletion(const ChannelDatabase& db, const DeletionChoice& choice)
+{
+    std::array<std::set<std::uint32_t>, 4> removed;
+    DeletionPlan plan;
+
+    // Satellites: an id another, surviving satellite also has stays owned.
+    std::vector<bool> satGoes(db.numSats, false);
+    for (const std::size_t s : choice.satellites)
+        if (s < db.numSats)
+            satGoes[s] = true;
+    std::set<std::uint16_t> goneSatIds, claimedSatIds;
+    for (std::size_t s = 0; s < db.numSats; ++s)
+        if (satGoes[s])
+            removed[Index(BlockId::Satellites)].insert(db.sats[s].tableIndex);
+    for (std::size_t s = 0; s < db.numSats; ++s)
+        (satGoes[s] ? goneSatIds : claimedSatIds).insert(db.sats[s].satId);
+    std::set<std::uint16_t> freedSatIds;  // no surviving satellite has them
+    for (const std::uint16_t id : goneSatIds)
+        if (!claimedSatIds.contains(id))
+            freedSatIds.insert(id);
+
+    // Transponders: those named, and those a freed satellite owns. A
+    // transponder's satId has 14 bits: it is compared with the satellite's
+    // whole 16-bit satId, so a satellite of id 16384 or more owns none.
+    std::vector<bool> tpGoes(db.numTps, false);
+    for (const std::size_t t : choice.transponders)
+        if (t < db.numTps)
+            tpGoes[t] = true;
+    for (std::size_t t = 0; t < db.numTps; ++t) {
+        const std::uint16_t owner = std::uint16_t{db.tps[t].satId};
+        if (freedSatIds.contains(owner))
+            tpGoes[t] = true;
+        else if (!tpGoes[t] && goneSatIds.contains(owner))
+            ++plan.keptTransponders;
+    }
+    std::set<std::uint16_t> goneTpIds, survivingTpIds;
+    for (std::size_t t = 0; t < db.numTps; ++t) {
+        if (tpGoes[t]) {
+            removed[Index(BlockId::Transponders)].insert(db.tps[t].tableIndex);
+            goneTpIds.insert(db.tps[t].tpId);
+        } else {
+            survivingTpIds.insert(db.tps[t].tpId);
+        }
+    }
+
+    // Programs: those named, those of a freed satellite, and those of a
+    // removed transponder whose tpId no surviving transponder has.
+    for (const ProgTable table : {ProgTable::Tv, ProgTable::Radio})
+        for (const std::uint32_t p : choice.programs[IndexOf(table)])
+            removed[Index(BlockOf(table))].insert(p);
+    for (const ProgRecord& prog : db.AllProgs()) {
+        const bool bySatellite = goneSatIds.contains(prog.satId);
+        const bool byTransponder = goneTpIds.contains(prog.tpId);
+        if (!bySatellite && !byTransponder)
+            continue;
+        const bool goes = freedSatIds.contains(prog.satId) || (byTransponder && !survivingTpIds.contains(prog.tpId));
+        std::set<std::uint32_t>& entries = removed[Index(BlockOf(prog.table))];
+        if (goes)
+            entries.insert(prog.tableIndex);
+        else if (!entries.contains(prog.tableIndex))
+            ++plan.keptPrograms;
+    }
+    for (std::size_t id = 0; id < removed.size(); ++id)
+        plan.positions[id].assign(removed[id].begin(), removed[id].end());
+    return plan;
+}
+
+ChangeOutcome ApplyDeletion(FlashImage& image, const ChannelDatabase& db, const DeletionPlan& plan)
+{
+    ChangeOutcome outcome = DeleteEntries(image, db, plan.positions);
+    if (outcome.done) {
+        outcome.keptTransponders = plan.keptTransponders;
+        outcome.keptPrograms = plan.keptPrograms;
+    }
+    return outcome;
+}
+
 ChangeOutcome DeleteTransponder(FlashImage& image, const ChannelDatabase& db, std::size_t tpIndex)
 {
     if (tpIndex >= db.numTps)
         return ChangeOutcome::Refused("there is no such transponder");
-    const TpRecord& gone = db.tps[tpIndex];
-    bool claimedByAnother = false;
-    for (std::size_t t = 0; t < db.numTps; ++t)
-        claimedByAnother = claimedByAnother || (t != tpIndex && db.tps[t].tpId == gone.tpId);
-
-    std::array<std::set<std::uint32_t>, 4> removed;
-    removed[Index(BlockId::Transponders)].insert(gone.tableIndex);
-    std::uint32_t kept = 0;
-    for (const ProgRecord& prog : db.AllProgs()) {
-        if (prog.tpId != gone.tpId)
-            continue;
-        if (claimedByAnother)
-            ++kept;
-        else
-            removed[Index(BlockOf(prog.table))].insert(prog.tableIndex);
-    }
-    ChangeOutcome outcome = RemoveEntries(image, db, removed);
-    if (outcome.done)
-        outcome.keptPrograms = kept;
-    return outcome;
+    DeletionChoice choice;
+    choice.transponders = {tpIndex};
+    return ApplyDeletion(image, db, PlanDeletion(db, choice));
 }
 
 ChangeOutcome DeleteSatellite(FlashImage& image, const ChannelDatabase& db, std::size_t satIndex)
 {
     if (satIndex >= db.numSats)
         return ChangeOutcome::Refused("there is no such satellite");
-    const SatRecord& gone = db.sats[satIndex];
-    bool satClaimedByAnother = false;
-    for (std::size_t s = 0; s < db.numSats; ++s)
-        satClaimedByAnother = satClaimedByAnother || (s != satIndex && db.sats[s].satId == gone.satId);
-
-    std::array<std::set<std::uint32_t>, 4> removed;
-    removed[Index(BlockId::Satellites)].insert(gone.tableIndex);
-    ChangeOutcome counts;
-
-    // A transponder's satId has 14 bits: it is compared with the satellite's
-    // whole 16-bit satId, so a satellite of id 16384 or more owns none.
-    std::set<std::uint16_t> removedTpIds;
-    std::multiset<std::uint16_t> survivingTpIds;
-    for (std::size_t t = 0; t < db.numTps; ++t) {
-        const TpRecord& tp = db.tps[t];
-        const bool owned = std::uint16_t{tp.satId} == gone.satId;
-        if (owned && satClaimedByAnother)
-            ++counts.keptTransponders;
-        if (owned && !satClaimedByAnother) {
-            removed[Index(BlockId::Transponders)].insert(tp.tableIndex);
-            removedTpIds.insert(tp.tpId);
-        } else {
-            survivingTpIds.insert(tp.tpId);
-        }
-    }
-    for (const ProgRecord& prog : db.AllProgs()) {
-        const bool bySatellite = prog.satId == gone.satId;
-        const bool byTransponder = removedTpIds.contains(prog.tpId);
-        if (!bySatellite && !byTransponder)
-            continue;
-        const bool goesWithSatellite = bySatellite && !satClaimedByAnother;
-        const bool goesWithTransponder = byTransponder && !survivingTpIds.contains(prog.tpId);
-        if (goesWithSatellite || goesWithTransponder)
-            removed[Index(BlockOf(prog.table))].insert(prog.tableIndex);
-        else
-            ++counts.keptPrograms;
-    }
-    ChangeOutcome outcome = RemoveEntries(image, db, removed);
-    if (outcome.done) {
-        outcome.keptTransponders = counts.keptTransponders;
-        outcome.keptPrograms = counts.keptPrograms;
-    }
-    return outcome;
+    DeletionChoice choice;
+    choice.satellites = {satIndex};
+    return ApplyDeletion(image, db, PlanDeletion(db, choice));
 }
 
 ChangeOutcome DeleteEntries(FlashImage& image, const ChannelDatabase& db,

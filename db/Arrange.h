@@ -75,14 +75,43 @@ ChangeOutcome ReorderPrograms(FlashImage& image, const ChannelDatabase& db, Prog
 ChangeOutcome DeletePrograms(FlashImage& image, const ChannelDatabase& db, ProgTable table,
                               std::span<const std::uint32_t> positions);
 
-// Removes the transponder at tps[tpIndex] and, from both program tables, the
-// programs with its tpId that no surviving transponder also claims.
-ChangeOutcome DeleteTransponder(FlashImage& image, const ChannelDatabase& db, std::size_t tpIndex);
+// What a deletion names: satellites (indices in sats), transponders
+// (indices in tps) and programs (entry positions, by ProgTable), any number
+// of each, in any order.
+struct DeletionChoice {
+    std::vector<std::size_t> satellites;
+    std::vector<std::size_t> transponders;
+    std::array<std::vector<std::uint32_t>, 2> programs;
+};
 
-// Removes the satellite at sats[satIndex], the transponders whose 14-bit
-// satId equals its whole 16-bit satId, and from both program tables the
-// programs with its satId or with a removed transponder's tpId; a transponder
-// or program another surviving satellite or transponder claims is kept.
+// Every entry a deletion removes, by BlockId in ascending order, and what it
+// keeps because a surviving record with the same id still claims it.
+struct DeletionPlan {
+    std::array<std::vector<std::uint32_t>, 4> positions;
+    std::uint32_t keptTransponders = 0;
+    std::uint32_t keptPrograms = 0;
+
+    // What applying the plan reports: the entries removed, by table, and
+    // what was kept.
+    ChangeOutcome Counted() const;
+};
+
+// The records named and what goes with them, all at once, so that deleting
+// several records is one change whatever their order:
+//  - a satellite takes along the transponders whose 14-bit satId equals its
+//    whole 16-bit satId, and the programs with its satId, unless a surviving
+//    satellite has that satId too;
+//  - a transponder, named or taken along, takes the programs with its tpId
+//    that no surviving transponder also has.
+// A transponder or program kept so is counted. Indices past the tables are
+// left out.
+DeletionPlan PlanDeletion(const ChannelDatabase& db, const DeletionChoice& choice);
+
+// Removes the plan's entries from every table at once (DeleteEntries).
+ChangeOutcome ApplyDeletion(FlashImage& image, const ChannelDatabase& db, const DeletionPlan& plan);
+
+// One transponder, or one satellite, deleted as PlanDeletion says.
+ChangeOutcome DeleteTransponder(FlashImage& image, const ChannelDatabase& db, std::size_t tpIndex);
 ChangeOutcome DeleteSatellite(FlashImage& image, const ChannelDatabase& db, std::size_t satIndex);
 
 // Removes the entries at the positions named, by BlockId, from every table

@@ -147,19 +147,44 @@ std::string ConflictText(const NameConflict& conflict)
     return text + ", whose earlier programs have different names; a record takes one name";
 }
 
-// Why a table's plan cannot be written, or an empty string.
+// Why a table's plan cannot be written, or an empty string. A new order or
+// a deletion rewrites every entry of the table, and so takes every record
+// along: a read-only record of the table refuses it, whatever is chosen
+// for read-only records.
 std::string TableRefusal(const TableCarryOver& plan, const FlashImage& image, const ChannelDatabase& db)
 {
     if (!plan.Changes())
         return {};
     if (std::string why = ArrangeRefusal(image, db, BlockOf(plan.table)); !why.empty())
         return why;
-    const std::span<const ProgRecord> programs = db.Progs(plan.table);
-    for (const NameCarry& name : plan.names)
-        if (const std::string_view why = WriteRefusal(image, programs[name.position]); !why.empty())
-            return std::string(TableWord(plan.table)) + " program " + std::to_string(name.position) + ": " +
-                   std::string(why);
+    if (!plan.Reorders() && plan.deleted.empty())
+        return {};
+    // The guard counted the table's read-only records at load.
+    if (const WriteGuard* guard = GuardOf(image); guard && guard->ReadOnlyRecords(BlockOf(plan.table)) == 0)
+        return {};
+    for (const ProgRecord& prog : db.Progs(plan.table))
+        if (const std::string_view why = WriteRefusal(image, prog); !why.empty())
+            return "the " + std::string(TableWord(plan.table)) + " table cannot be reordered or shortened: " +
+                   RecordWord(BlockOf(plan.table)) + " " + std::to_string(prog.tableIndex) + " is read-only (" +
+                   std::string(why) + ")";
     return {};
+}
+
+// Takes the names and flag bytes of read-only programs out of the plan and
+// lists them as skipped (db/ReadOnlyRecords).
+void SkipReadOnly(TableCarryOver& table, const FlashImage& image, const ChannelDatabase& db,
+                  std::vector<SkippedRecord>& skipped)
+{
+    const std::span<const ProgRecord> programs = db.Progs(table.table);
+    const auto readOnly = [&](std::uint32_t position, const char* what) {
+        const std::string_view why = position < programs.size() ? WriteRefusal(image, programs[position]) : "";
+        if (!why.empty())
+            skipped.push_back({RecordWord(BlockOf(table.table)) + " " + std::to_string(position) + " (" + what + ")",
+                               std::string(why)});
+        return !why.empty();
+    };
+    std::erase_if(table.names, [&](const NameCarry& name) { return readOnly(name.position, "name"); });
+    std::erase_if(table.flags, [&](const FlagCarry& flag) { return readOnly(flag.position, "favourites and lock"); });
 }
 
 bool IsIdentity(std::span<const std::uint32_t> order)
@@ -213,6 +238,8 @@ CarryOverPlan PlanCarryOver(const FlashImage& image, const ChannelDatabase& curr
             PlanTable(table, image, current, currentIds, earlier, earlierIds, match.Programs(table), choices,
                       earlierNames, wishes);
     PlanNames(std::move(wishes), plan);
+    for (TableCarryOver& table : plan.tables)
+        SkipReadOnly(table, image, current, plan.skipped);
     std::vector<ProgramEntry> renamed;
     for (const TableCarryOver& table : plan.tables)
         for (const NameCarry& name : table.names)

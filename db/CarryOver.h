@@ -26,6 +26,7 @@
 #include "db/ChannelDatabase.h"
 #include "db/ChannelMatch.h"
 #include "db/FlashImage.h"
+#include "db/ReadOnlyRecords.h"
 #include "db/SharedRecords.h"
 
 #include <array>
@@ -127,9 +128,13 @@ struct CarryOverPlan {
     // entry that points at one of their records (a record takes its name once,
     // and each of its entries shows it).
     ShownChange namesShown;
+    // Names and flag bytes the plan leaves out because their programs are
+    // read-only, in table order (db/ReadOnlyRecords).
+    std::vector<SkippedRecord> skipped;
     // Why the plan cannot be written, for people; empty when it can.
     std::string refusal;
 
+    const std::vector<SkippedRecord>& Skipped() const { return skipped; }
     const TableCarryOver& Table(ProgTable table) const { return tables[IndexOf(table)]; }
     bool Changes() const { return tables[0].Changes() || tables[1].Changes(); }
 };

@@ -7,6 +7,7 @@
 #include "db/WriteGuard.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <span>
@@ -17,8 +18,6 @@ namespace {
 
 constexpr std::uint8_t kFavouriteBits = 0x7E;
 constexpr std::size_t kIds = 0x10000;
-
-constexpr const char* kRecordWords[] = {"satellite", "transponder", "TV program", "radio program"};
 
 std::size_t BlockIndex(BlockId id) { return static_cast<std::size_t>(id); }
 
@@ -131,7 +130,10 @@ std::uint64_t PlaceKey(BlockId table, std::uint32_t position)
 // The plan being made: which item, if any, lists each record.
 class PlanBuilder {
 public:
-    PlanBuilder(const ChannelDatabase& db, const CleanUpChoices& choices, CleanUpPlan& plan) : plan_(plan)
+    using ReadOnly = std::function<std::string_view(const CleanUpRecord&)>;
+
+    PlanBuilder(const ChannelDatabase& db, const CleanUpChoices& choices, CleanUpPlan& plan, ReadOnly readOnly)
+        : plan_(plan), readOnly_(std::move(readOnly))
     {
         for (const CleanUpRecord& record : choices.kept)
             kept_.insert(PlaceKey(record.table, record.position));
@@ -148,7 +150,10 @@ public:
         if (item != kNone)
             return false;
         item = static_cast<std::uint32_t>(plan_.items.size());
-        plan_.items.push_back({candidate, !kept_.contains(PlaceKey(candidate.record.table, candidate.record.position))});
+        CleanUpItem& listed = plan_.items.emplace_back(
+            CleanUpItem{candidate, !kept_.contains(PlaceKey(candidate.record.table, candidate.record.position)), {}});
+        if (listed.goes)
+            StayIfReadOnly(listed);
         return true;
     }
 
@@ -163,6 +168,7 @@ public:
         item.goes = true;
         item.candidate.reason = candidate.reason;
         item.candidate.other = candidate.other;
+        StayIfReadOnly(item);
     }
 
     bool Goes(BlockId table, std::uint32_t index) const
@@ -177,7 +183,18 @@ private:
 
     std::uint32_t& ItemOf(const CleanUpRecord& record) { return itemOf_[BlockIndex(record.table)][record.index]; }
 
+    // A read-only record is left where it is: deleting its entry would take
+    // it along (db/ReadOnlyRecords).
+    void StayIfReadOnly(CleanUpItem& item) const
+    {
+        if (const std::string_view why = readOnly_(item.candidate.record); !why.empty()) {
+            item.goes = false;
+            item.readOnly = std::string(why);
+        }
+    }
+
     CleanUpPlan& plan_;
+    ReadOnly readOnly_;
     std::set<std::uint64_t> kept_;
     std::array<std::vector<std::uint32_t>, 4> itemOf_;
 };
@@ -308,17 +325,14 @@ std::string_view RecordRefusal(const FlashImage& image, const ChannelDatabase& d
     return {};
 }
 
+// A table that may not be arranged refuses the whole; read-only records
+// were left out of the plan as they were listed.
 std::string PlanRefusal(const FlashImage& image, const ChannelDatabase& db, const CleanUpPlan& plan)
 {
     for (std::size_t id = 0; id < plan.going.size(); ++id)
         if (plan.going[id] > 0)
             if (std::string why = ArrangeRefusal(image, db, static_cast<BlockId>(id)); !why.empty())
                 return why;
-    for (const CleanUpItem& item : plan.items)
-        if (item.goes)
-            if (const std::string_view why = RecordRefusal(image, db, item.candidate.record); !why.empty())
-                return std::string(kRecordWords[BlockIndex(item.candidate.record.table)]) + " " +
-                       std::to_string(item.candidate.record.position) + ": " + std::string(why);
     return {};
 }
 
@@ -352,7 +366,7 @@ CleanUpPlan PlanCleanUp(const FlashImage& image, const ChannelDatabase& db, cons
     for (std::size_t id = 0; id < plan.entryCounts.size(); ++id)
         plan.entryCounts[id] = FindBlock(image, static_cast<BlockId>(id)).header.entryCount;
 
-    PlanBuilder builder(db, choices, plan);
+    PlanBuilder builder(db, choices, plan, [&](const CleanUpRecord& record) { return RecordRefusal(image, db, record); });
     const SatelliteTransponders satTps(db);
     const RecordsById ids(db);
     for (std::size_t k = 0; k < kAnalysedKinds; ++k)
@@ -374,7 +388,7 @@ CleanUpPlan PlanCleanUp(const FlashImage& image, const ChannelDatabase& db, cons
 
 std::string CleanUpReasonText(const CleanUpCandidate& candidate, std::uint32_t firstProgram)
 {
-    const std::string word = kRecordWords[BlockIndex(candidate.record.table)];
+    const std::string word = RecordWord(candidate.record.table);
     switch (candidate.reason) {
     case CleanUpReason::SameService:
         return "same satellite, transponder and service ID as " + word + " " +
@@ -419,16 +433,14 @@ CleanUpListing ListCleanUpRecord(const ChannelDatabase& db, const RecordsById& i
     return listing;
 }
 
-std::string_view CleanUpKindName(CleanUpKind kind)
+std::vector<SkippedRecord> CleanUpPlan::Skipped() const
 {
-    switch (kind) {
-    case CleanUpKind::Duplicates: return "Duplicates";
-    case CleanUpKind::Strays: return "Strays";
-    case CleanUpKind::Scrambled: return "Scrambled";
-    case CleanUpKind::NoFavourite: return "In no favourite group";
-    case CleanUpKind::LeftEmpty: return "Left empty";
-    }
-    return {};
+    std::vector<SkippedRecord> skipped;
+    for (const CleanUpItem& item : items)
+        if (!item.readOnly.empty())
+            skipped.push_back({RecordWord(item.candidate.record.table) + " " + std::to_string(item.candidate.record.position),
+                               item.readOnly});
+    return skipped;
 }
 
 ChangeOutcome ApplyCleanUp(FlashImage& image, ChannelDatabase& db, const CleanUpPlan& plan)

@@ -34,6 +34,7 @@
 #include "db/ChannelDatabase.h"
 #include "db/ChannelMatch.h"
 #include "db/FlashImage.h"
+#include "db/ReadOnlyRecords.h"
 
 #include <array>
 #include <cstdint>
@@ -108,6 +109,9 @@ struct CleanUpChoices {
 struct CleanUpItem {
     CleanUpCandidate candidate;
     bool goes = true;
+    // Why a record that would go stays: the guard will not let it be taken
+    // along (read-only); empty otherwise.
+    std::string readOnly;
 };
 
 struct CleanUpPlan {
@@ -128,6 +132,9 @@ struct CleanUpPlan {
     std::string refusal;
 
     bool Changes() const { return going[0] + going[1] + going[2] + going[3] > 0; }
+    // The read-only records that stay, "TV program 3" with the guard's
+    // reason, in table order (db/ReadOnlyRecords).
+    std::vector<SkippedRecord> Skipped() const;
 };
 
 CleanUpPlan PlanCleanUp(const FlashImage& image, const ChannelDatabase& db, const CleanUpAnalysis& analysis,
@@ -150,8 +157,6 @@ struct CleanUpListing {
 CleanUpListing ListCleanUpRecord(const ChannelDatabase& db, const RecordsById& ids, const CleanUpRecord& record);
 
 
-// "Duplicates", "Strays", "Scrambled", "In no favourite group", "Left empty".
-std::string_view CleanUpKindName(CleanUpKind kind);
 
 // Deletes what the plan says goes, as one change, and decodes `db` again. A
 // refused plan, a plan made for other bytes, or a deletion arranging refuses

@@ -94,10 +94,18 @@ RecordValues ToRecordValues(const TableEntry& entry)
 
 std::vector<TransponderChange> TransponderUpdatePlan::Writable() const
 {
-    std::vector<TransponderChange> writable;
-    std::ranges::copy_if(changes, std::back_inserter(writable),
-                         [](const TransponderChange& change) { return change.refusal.empty(); });
-    return writable;
+    return WritableItems(changes, [](const TransponderChange& change) { return change.refusal; });
+}
+
+std::vector<SkippedRecord> TransponderUpdatePlan::Skipped() const
+{
+    std::vector<SkippedRecord> skipped;
+    for (const TransponderChange& change : changes)
+        if (!change.refusal.empty())
+            skipped.push_back({RecordWord(BlockId::Transponders) + " " + std::to_string(change.tpIndex) + " (row " +
+                                   std::to_string(change.row) + ")",
+                               change.refusal});
+    return skipped;
 }
 
 std::string TransponderUpdatePlan::UnusableText() const

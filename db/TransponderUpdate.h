@@ -27,6 +27,7 @@
 #include "db/Arrange.h"
 #include "db/ChannelDatabase.h"
 #include "db/FlashImage.h"
+#include "db/ReadOnlyRecords.h"
 
 #include <cstdint>
 #include <optional>
@@ -94,7 +95,7 @@ struct TransponderChange {
     TpRecord before;
     std::uint16_t frequency = 0;   // new, MHz
     std::uint16_t symbolRate = 0;  // new, kS/s
-    std::string refusal;           // why the guard will not let this record change, or empty
+    std::string refusal;           // why the guard will not let this record change (read-only), or empty
 
     bool ChangesFrequency() const { return frequency != before.frequency; }
     bool ChangesSymbolRate() const { return symbolRate != before.symbolRate; }
@@ -136,8 +137,12 @@ struct TransponderUpdatePlan {
     // polarisation (...))"; empty when it holds an entry a record can take.
     std::string refusal;
 
-    // The changes that the guard lets through: what OK writes by default.
+    // The changes that the guard lets through: what is written when
+    // read-only records are skipped, and what the window ticks at first.
     std::vector<TransponderChange> Writable() const;
+    // The changes of read-only records, "transponder 1 (row 1)" with the
+    // guard's reason, in row order (db/ReadOnlyRecords).
+    std::vector<SkippedRecord> Skipped() const;
     // Why the entries that cannot be used cannot, each reason with how many
     // entries have it, in the order of EntryProblem: "3 circular polarisation
     // (...), 1 not a DVB-S or DVB-S2 transponder"; empty when all can.

@@ -1,6 +1,7 @@
 #include "db/WriteGuard.h"
 
 #include "db/BigEndian.h"
+#include "db/CountedNoun.h"
 #include "db/Encoders.h"
 #include "db/RecordCodec.h"
 
@@ -14,11 +15,9 @@ constexpr std::uint32_t kMarkerOffsetInBlock = 0xFFFC;
 constexpr std::array<std::uint32_t, 2> kMarkerPlaces{0xDFFFC, 0xEFFFC};
 constexpr std::uint64_t kLongestPiece = kBlockHeaderSize;
 
-constexpr const char* kTableNames[] = {"satellite", "transponder", "TV program", "radio program"};
-
 std::size_t Index(BlockId id) { return static_cast<std::size_t>(id); }
 
-std::string TableName(std::size_t id) { return std::string("the ") + kTableNames[id] + " table"; }
+std::string TableName(std::size_t id) { return std::string("the ") + kRecordNouns[id].one + " table"; }
 
 bool SameHeader(const BlockHeader& a, const BlockHeader& b)
 {

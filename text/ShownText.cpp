@@ -47,20 +47,8 @@ QString GroupedCountText(std::size_t n, const char* one, const char* many)
 
 QString GroupedNumber(std::size_t n) { return QLocale().toString(qulonglong{n}); }
 
-QString RecordCountsText(const std::array<std::uint32_t, 4>& byTable,
-                         QString (*count)(std::size_t n, const char* one, const char* many))
-{
-    static constexpr const char* kOne[] = {"satellite", "transponder", "TV program", "radio program"};
-    static constexpr const char* kMany[] = {"satellites", "transponders", "TV programs", "radio programs"};
-    QStringList parts;
-    for (std::size_t id = 0; id < byTable.size(); ++id)
-        if (byTable[id] > 0)
-            parts << count(byTable[id], kOne[id], kMany[id]);
-    return Listed(parts);
-}
-
 QString SharedRecordsText(const ShownChange& change, const std::function<QString(const ProgramEntry&)>& label,
-                          QString (*count)(std::size_t n, const char* one, const char* many))
+                          CountWriter count)
 {
     if (change.sharedRecords.empty())
         return {};
@@ -73,6 +61,73 @@ QString SharedRecordsText(const ShownChange& change, const std::function<QString
     }
     return QStringLiteral("%1 in the list show it: %2")
         .arg(count(change.shown.size(), "entry", "entries"), records.join(QStringLiteral("; ")));
+}
+
+QString RecordCountText(BlockId table, std::size_t n, CountWriter count)
+{
+    const RecordNouns& nouns = kRecordNouns[static_cast<std::size_t>(table) % kRecordNouns.size()];
+    return count(n, nouns.one, nouns.many);
+}
+
+QString RecordCountsText(const std::array<std::uint32_t, 4>& byTable, CountWriter count)
+{
+    QStringList parts;
+    for (std::size_t id = 0; id < byTable.size(); ++id)
+        if (byTable[id] > 0)
+            parts << RecordCountText(static_cast<BlockId>(id), byTable[id], count);
+    return Listed(parts);
+}
+
+QString DeletionText(const ChangeOutcome& outcome, CountWriter count)
+{
+    QString text = RecordCountsText(outcome.removed, count);
+    QStringList kept;
+    if (outcome.keptTransponders > 0)
+        kept << count(outcome.keptTransponders, "transponder", "transponders");
+    if (outcome.keptPrograms > 0)
+        kept << count(outcome.keptPrograms, "program", "programs");
+    if (!kept.isEmpty())
+        text += QStringLiteral("; kept %1 that another satellite or transponder with the same ID still claims")
+                    .arg(Listed(kept));
+    return text;
+}
+
+QString NotWrittenText(std::string_view reason)
+{
+    return QStringLiteral("Not written: ") + QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
+}
+
+QString CleanUpKindName(CleanUpKind kind)
+{
+    switch (kind) {
+    case CleanUpKind::Duplicates: return QStringLiteral("Duplicates");
+    case CleanUpKind::Strays: return QStringLiteral("Strays");
+    case CleanUpKind::Scrambled: return QStringLiteral("Scrambled");
+    case CleanUpKind::NoFavourite: return QStringLiteral("In no favourite group");
+    case CleanUpKind::LeftEmpty: return QStringLiteral("Left empty");
+    }
+    return {};
+}
+
+QString NewWord() { return QStringLiteral("new"); }
+
+QString GoneWord() { return QStringLiteral("gone"); }
+
+QString MovedText(const QString& from, const QString& to) { return QStringLiteral("moved from %1 to %2").arg(from, to); }
+
+QString ComparisonCountsText(std::size_t added, std::size_t gone, std::size_t moved, std::size_t changed,
+                             CountWriter count)
+{
+    QStringList parts;
+    if (added > 0)
+        parts << count(added, "new", "new");
+    if (gone > 0)
+        parts << count(gone, "gone", "gone");
+    if (moved > 0)
+        parts << count(moved, "moved", "moved");
+    if (changed > 0)
+        parts << count(changed, "changed", "changed");
+    return parts.isEmpty() ? QStringLiteral("no differences") : parts.join(QStringLiteral(", "));
 }
 
 QString FieldName(std::string_view field)

@@ -1,5 +1,5 @@
 // apply EARLIER IMAGE (--out FILE [--backup] | --dry-run) [--order] [--favourites] [--lock]
-//       [--names] [--unmatched keep|delete] [--tolerance N] [--json]
+//       [--names] [--unmatched keep|delete] [--tolerance N] [--json] [--skip-read-only]
 //
 // Carries the order, favourites, locks and, when asked, names of an earlier
 // image over to IMAGE, the box's new scan of the same channels: the window's
@@ -52,7 +52,7 @@ struct ChoiceOptions {
 
 CliResult RunApply(const QStringList& arguments)
 {
-    PlannedCommand command(QStringLiteral("apply"), JsonReport::Yes);
+    PlannedCommand command(QStringLiteral("apply"), JsonReport::Yes, SkipReadOnly::Yes);
     const QCommandLineOption tolerance(QStringLiteral("tolerance"), {}, QStringLiteral("N"));
     const ChoiceOptions choiceOptions;
     command.Line().Add(tolerance);
@@ -88,8 +88,10 @@ CliResult RunApply(const QStringList& arguments)
             return in.Refused(carryOver.refusal);
         const CarryOverReport report{carryOver, earlierNames.charset, currentNames.charset,
                                      matching.frequencyTolerance, in.dryRun};
+        std::vector<SkippedRecord> skipped = carryOver.Skipped();
         return {in.json ? CarryOverJson(report) : CarryOverText(report), carryOver.Changes(),
-                [&image, carryOver = std::move(carryOver)] { return ApplyCarryOver(*image.flash, *image.db, carryOver); }};
+                [&image, carryOver = std::move(carryOver)] { return ApplyCarryOver(*image.flash, *image.db, carryOver); },
+                std::move(skipped)};
     };
     return command.Run(arguments, {.images = images, .options = options, .plan = plan});
 }

@@ -38,14 +38,24 @@ QString ChoicesText(const CarryOverChoices& choices)
                                  : QStringLiteral("; unmatched programs kept where they are"));
 }
 
+// "13 matched (11 by service, 2 by name), 3 unmatched, 2 not found"; counts
+// of zero are not named.
 QString CountsText(const TableCarryOver& table)
 {
-    return QStringLiteral("%1 matched (%2 by service, %3 by name), %4 unmatched, %5 not found")
-        .arg(table.matchedByService + table.matchedByName)
-        .arg(table.matchedByService)
-        .arg(table.matchedByName)
-        .arg(table.unmatched.size())
-        .arg(table.notFound.size());
+    QStringList parts;
+    if (const std::size_t matched = table.matchedByService + table.matchedByName; matched > 0) {
+        QStringList by;
+        if (table.matchedByService > 0)
+            by << QStringLiteral("%1 by service").arg(table.matchedByService);
+        if (table.matchedByName > 0)
+            by << QStringLiteral("%1 by name").arg(table.matchedByName);
+        parts << QStringLiteral("%1 matched (%2)").arg(matched).arg(by.join(QStringLiteral(", ")));
+    }
+    if (!table.unmatched.empty())
+        parts << QStringLiteral("%1 unmatched").arg(table.unmatched.size());
+    if (!table.notFound.empty())
+        parts << QStringLiteral("%1 not found").arg(table.notFound.size());
+    return parts.isEmpty() ? QStringLiteral("no programs") : parts.join(QStringLiteral(", "));
 }
 
 // An entry as the report names it: its table and position.

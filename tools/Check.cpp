@@ -1,5 +1,6 @@
 #include "tools/Check.h"
 
+#include "db/CountedNoun.h"
 #include "db/Encoders.h"
 #include "db/WriteGuard.h"
 
@@ -12,10 +13,6 @@
 namespace korvex::cli {
 namespace {
 
-// Indexed by BlockId, as the loader's account is.
-constexpr const char* kTableNames[] = {"satellite table", "transponder table", "TV program table",
-                                       "radio program table"};
-
 QString At(const char* array, std::size_t index)
 {
     return QStringLiteral("%1[%2]").arg(QLatin1StringView(array)).arg(index);
@@ -25,7 +22,8 @@ void CheckLoadAccount(const ChannelDatabase& db, QStringList& findings)
 {
     for (std::size_t t = 0; t < db.loadAccount.tables.size(); ++t) {
         const TableAccount& account = db.loadAccount.tables[t];
-        const QLatin1StringView table(kTableNames[t]);
+        // The account is indexed by BlockId.
+        const QString table = QLatin1StringView(kRecordNouns[t].one) + QStringLiteral(" table");
         if (!account.blockFound)
             findings << QStringLiteral("%1: block not found, read as empty").arg(table);
         if (account.skipped > 0)

@@ -1,5 +1,5 @@
 // clean IMAGE (--out FILE [--backup] | --dry-run) [--duplicates] [--strays]
-//       [--scrambled] [--no-favourite] [--empty] [--json]
+//       [--scrambled] [--no-favourite] [--empty] [--json] [--skip-read-only]
 //
 // Deletes duplicates, strays, scrambled programs, programs in no favourite
 // group and what that leaves empty: the window's Tools → "Clean up…",
@@ -17,7 +17,7 @@ namespace korvex::cli {
 
 CliResult RunClean(const QStringList& arguments)
 {
-    PlannedCommand command(QStringLiteral("clean"), JsonReport::Yes);
+    PlannedCommand command(QStringLiteral("clean"), JsonReport::Yes, SkipReadOnly::Yes);
     // By CleanUpKind.
     const std::array<QCommandLineOption, kCleanUpKinds> kinds{
         QCommandLineOption(QStringLiteral("duplicates")), QCommandLineOption(QStringLiteral("strays")),
@@ -38,8 +38,10 @@ CliResult RunClean(const QStringList& arguments)
             return in.Refused(cleanUp.refusal);
         const CharsetChoice names = NamesCharset(in.line.Charset(), *image.db);
         const CleanUpReport report{cleanUp, *image.db, names.charset, in.dryRun};
+        std::vector<SkippedRecord> skipped = cleanUp.Skipped();
         return {in.json ? CleanUpJson(report) : CleanUpText(report), cleanUp.Changes(),
-                [&image, cleanUp = std::move(cleanUp)] { return ApplyCleanUp(*image.flash, *image.db, cleanUp); }};
+                [&image, cleanUp = std::move(cleanUp)] { return ApplyCleanUp(*image.flash, *image.db, cleanUp); },
+                std::move(skipped)};
     };
     return command.Run(arguments, {.images = OneImageToWrite, .plan = plan});
 }

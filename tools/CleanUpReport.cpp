@@ -20,9 +20,8 @@
 namespace korvex::cli {
 namespace {
 
-// Kinds as the options name them, and as a listed line names them.
+// Kinds as the JSON names them, and as a listed line names them.
 constexpr const char* kKindKeys[] = {"duplicates", "strays", "scrambled", "noFavourite", "empty"};
-constexpr const char* kKindWords[] = {"duplicates", "strays", "scrambled", "in no favourite group", "left empty"};
 // Scrambled and in no favourite group say it in their reason alone.
 constexpr const char* kKindOfLine[] = {"duplicate: ", "stray: ", "", "", "left empty: "};
 // Tables named as dump --csv names them, one record each.
@@ -30,12 +29,15 @@ constexpr const char* kTableKeys[] = {"sat", "tp", "tv", "radio"};
 
 std::size_t TableIndex(BlockId id) { return static_cast<std::size_t>(id); }
 
+// The window's name of a kind, in lower case.
+QString KindWords(std::size_t k) { return CleanUpKindName(static_cast<CleanUpKind>(k)).toLower(); }
+
 QString ChosenText(const CleanUpChoices& choices)
 {
     QStringList chosen;
     for (std::size_t k = 0; k < kCleanUpKinds; ++k)
         if (choices.kinds[k])
-            chosen << QLatin1StringView(kKindWords[k]);
+            chosen << KindWords(k);
     if (chosen.isEmpty())
         return QStringLiteral("none");
     const QString last = chosen.takeLast();
@@ -110,7 +112,7 @@ QByteArray CleanUpText(const CleanUpReport& report)
     QByteArray text = (QStringLiteral("kinds: ") + ChosenText(plan.choices) + QLatin1Char('\n')).toUtf8();
     std::vector<TextLine> counts;
     for (std::size_t k = 0; k < kCleanUpKinds; ++k) {
-        TextLine line{QLatin1StringView(kKindWords[k]), QString::number(plan.counts[k])};
+        TextLine line{KindWords(k), QString::number(plan.counts[k])};
         if (!plan.choices.kinds[k])
             line.push_back(QStringLiteral("(not chosen)"));
         counts.push_back(std::move(line));

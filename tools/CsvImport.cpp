@@ -309,10 +309,14 @@ private:
                 .arg(row.line)
                 .arg(at);
         if (changed > 0) {
-            if (const std::string_view why = WriteRefusal(*image_.flash, original); !why.empty())
-                return At(row.line) + QStringLiteral(": ") + QString::fromUtf8(why.data(), qsizetype(why.size()));
-            result_.edited.push_back(record);
-            result_.valuesChanged += changed;
+            if (const std::string_view why = WriteRefusal(*image_.flash, original); !why.empty()) {
+                result_.skipped.push_back({RecordWord(BlockOf(table_)) + " " + std::to_string(original.tableIndex) +
+                                               " (" + At(row.line).toStdString() + ")",
+                                           std::string(why)});
+            } else {
+                result_.edited.push_back(record);
+                result_.valuesChanged += changed;
+            }
         }
         result_.order.push_back(original.tableIndex);
         return {};

@@ -13,7 +13,8 @@
 // write it; a changed Scramble, satId or tpId, or video PID of a radio
 // program, is an error, since the editors do not change them. Row order
 // becomes the table's order. Everything is checked before anything is
-// written.
+// written. A row that would change a read-only record is listed as skipped,
+// for the command's one rule about read-only records (db/ReadOnlyRecords).
 
 #include "codepage/NameCharset.h"
 #include "db/ChannelDatabase.h"
@@ -21,6 +22,8 @@
 #include "tools/Csv.h"
 
 #include <QString>
+
+#include "db/ReadOnlyRecords.h"
 
 #include <cstdint>
 #include <vector>
@@ -32,6 +35,9 @@ struct ProgramImport {
     std::vector<std::uint32_t> order;    // entry positions, in the file's row order
     std::vector<std::uint32_t> missing;  // positions of records no row names, to delete
     std::size_t valuesChanged = 0;
+    // Rows whose values would change a read-only record: left out of
+    // `edited`, with the line and the reason (db/ReadOnlyRecords).
+    std::vector<SkippedRecord> skipped;
 };
 
 struct ImportCheck {

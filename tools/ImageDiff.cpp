@@ -94,7 +94,8 @@ QByteArray Aligned(std::vector<Line> lines, const QString& summary)
     }
     QString text;
     for (const Line& line : lines)
-        text += line[0].leftJustified(first + 2) + line[1].leftJustified(second + 2) + line[2] + QLatin1Char('\n');
+        text += line[0].leftJustified(first + 2) +
+                (line[2].isEmpty() ? line[1] : line[1].leftJustified(second + 2) + line[2]) + QLatin1Char('\n');
     text += summary + QLatin1Char('\n');
     return text.toUtf8();
 }
@@ -115,7 +116,7 @@ Counts CountsOf(const ImageDifference& difference)
     return counts;
 }
 
-// The counts that are not zero: "Differences: 1 removed, 2 moved."
+// The counts that are not zero: "Differences: 1 gone, 2 moved."
 QString SummaryText(const ImageDifference& difference)
 {
     if (difference.identical)
@@ -124,12 +125,9 @@ QString SummaryText(const ImageDifference& difference)
     QStringList parts;
     if (!difference.header.empty())
         parts << CountText(difference.header.size(), "header field", "header fields");
-    if (counts.removed > 0)
-        parts << QStringLiteral("%1 removed").arg(counts.removed);
-    if (counts.added > 0)
-        parts << QStringLiteral("%1 added").arg(counts.added);
-    if (counts.moved > 0)
-        parts << QStringLiteral("%1 moved").arg(counts.moved);
+    // In the window's words: new, gone, moved.
+    if (counts.added > 0 || counts.removed > 0 || counts.moved > 0)
+        parts << ComparisonCountsText(counts.added, counts.removed, counts.moved, 0, CountText);
     if (counts.changedRecords > 0)
         parts << CountText(difference.FieldChanges(), "field change", "field changes") + QStringLiteral(" in ") +
                      CountText(counts.changedRecords, "record", "records");
@@ -192,14 +190,15 @@ QByteArray DiffText(const ImageDifference& difference, const DiffCharsets& names
     for (std::size_t t = 0; t < difference.tables.size(); ++t) {
         const TableDifference& table = difference.tables[t];
         for (const RecordAt& record : table.removed)
-            lines.push_back({RecordLabel(t, record, names.before), QStringLiteral("removed"),
+            lines.push_back({RecordLabel(t, record, names.before), GoneWord(),
                              QStringLiteral("record at %1").arg(Offset(record.offset))});
         for (const RecordAt& record : table.added)
-            lines.push_back({RecordLabel(t, record, names.after), QStringLiteral("added"),
+            lines.push_back({RecordLabel(t, record, names.after), NewWord(),
                              QStringLiteral("record at %1").arg(Offset(record.offset))});
         for (const PairedRecord& record : table.moved)
-            lines.push_back({RecordLabel(t, record.before, names.before), QStringLiteral("moved"),
-                             QString::number(record.before.position) + Arrow() + QString::number(record.newPosition)});
+            lines.push_back({RecordLabel(t, record.before, names.before),
+                             MovedText(QString::number(record.before.position), QString::number(record.newPosition)),
+                             QString()});
         for (const PairedRecord& record : table.changed)
             for (const FieldChange& change : record.fields)
                 lines.push_back({RecordLabel(t, record.before, names.before), FieldName(change.field),

@@ -1,4 +1,4 @@
-// import --csv tv|radio IMAGE CSVFILE --out FILE [--dry-run] [--delete-missing] [--force]
+// import --csv tv|radio IMAGE CSVFILE (--out FILE | --dry-run) [--delete-missing] [--force] [--skip-read-only]
 
 #include "db/Arrange.h"
 #include "text/ShownText.h"
@@ -51,20 +51,27 @@ std::optional<CliResult> ReadCsvFile(const CommandLine& line, const QString& pat
 }
 
 
-// What a written import did to the table, in one line.
+// What a written import did to the table, in one line; a count of zero is
+// not named.
 QByteArray ImportSummary(const TableDifference& rows, const ProgramImport& import)
 {
-    return QStringLiteral("import: %1 moved, %2 changed, %3 deleted\n")
-        .arg(CountText(rows.moved.size(), "row", "rows"), CountText(import.valuesChanged, "value", "values"),
-             CountText(rows.removed.size(), "row", "rows"))
-        .toUtf8();
+    QStringList parts;
+    if (!rows.moved.empty())
+        parts << CountText(rows.moved.size(), "row", "rows") + QStringLiteral(" moved");
+    if (import.valuesChanged > 0)
+        parts << CountText(import.valuesChanged, "value", "values") + QStringLiteral(" changed");
+    if (!rows.removed.empty())
+        parts << CountText(rows.removed.size(), "row", "rows") + QStringLiteral(" deleted");
+    if (parts.isEmpty())
+        parts << QStringLiteral("nothing changed");
+    return (QStringLiteral("import: ") + parts.join(QStringLiteral(", ")) + QLatin1Char('\n')).toUtf8();
 }
 
 } // namespace
 
 CliResult RunImport(const QStringList& arguments)
 {
-    PlannedCommand command(QStringLiteral("import"), JsonReport::No);
+    PlannedCommand command(QStringLiteral("import"), JsonReport::No, SkipReadOnly::Yes);
     const QCommandLineOption csvTable(QStringLiteral("csv"), {}, QStringLiteral("TABLE"));
     const QCommandLineOption deleteMissing(QStringLiteral("delete-missing"));
     const QCommandLineOption force(QStringLiteral("force"));
@@ -111,7 +118,8 @@ CliResult RunImport(const QStringList& arguments)
                 std::swap(image.flash, imported->flash);
                 std::swap(image.db, imported->db);
                 return ChangeOutcome::Written();
-            }};
+            },
+            check.import.skipped};
         change.notice = check.notice;
         return change;
     };

@@ -2,6 +2,10 @@
 
 #include "tools/Commands.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace korvex::cli {
 
 CliResult PlanInput::Refused(const std::string& why) const
@@ -9,13 +13,35 @@ CliResult PlanInput::Refused(const std::string& why) const
     return Error(line.Problem(QStringLiteral("%1: %2").arg(TargetPath(), QString::fromStdString(why))));
 }
 
-PlannedCommand::PlannedCommand(QString name, JsonReport json)
-    : line_(std::move(name)), hasJson_(json == JsonReport::Yes)
+QByteArray WithSkippedRecords(const QByteArray& report, std::span<const SkippedRecord> skipped, bool json)
+{
+    if (skipped.empty())
+        return report;
+    if (json) {
+        QJsonObject root = QJsonDocument::fromJson(report).object();
+        QJsonArray list;
+        for (const SkippedRecord& record : skipped)
+            list.append(QJsonObject{{QStringLiteral("record"), QString::fromStdString(record.what)},
+                                    {QStringLiteral("reason"), QString::fromStdString(record.reason)}});
+        root.insert(QStringLiteral("skipped"), list);
+        return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    }
+    QByteArray text = report;
+    text += "Skipped, read-only (left as they are): " + QByteArray::number(qsizetype(skipped.size())) + "\n";
+    for (const SkippedRecord& record : skipped)
+        text += "  " + QByteArray::fromStdString(record.what) + ": " + QByteArray::fromStdString(record.reason) + "\n";
+    return text;
+}
+
+PlannedCommand::PlannedCommand(QString name, JsonReport json, SkipReadOnly skip)
+    : line_(std::move(name)), hasJson_(json == JsonReport::Yes), hasSkip_(skip == SkipReadOnly::Yes)
 {
     line_.AddOutput(out_);
     line_.Add(dryRun_);
     if (hasJson_)
         line_.Add(json_);
+    if (hasSkip_)
+        line_.Add(skipReadOnly_);
 }
 
 CliResult PlannedCommand::Run(const QStringList& arguments, const PlannedSteps& steps)
@@ -43,19 +69,23 @@ CliResult PlannedCommand::Run(const QStringList& arguments, const PlannedSteps& 
             return *failed;
     }
 
-    const PlanInput input{line_, paths, images, dryRun, hasJson_ && line_.IsSet(json_)};
+    const PlanInput input{line_, paths, images, dryRun, hasJson_ && line_.IsSet(json_),
+                          hasSkip_ && line_.IsSet(skipReadOnly_) ? ReadOnlyChoice::Skip : ReadOnlyChoice::Refuse};
     const PlannedChange change = steps.plan(input);
     if (change.failed)
         return *change.failed;
+    if (const std::string why = ReadOnlyRefusal(change.skipped, input.readOnly); !why.empty())
+        return input.Refused(why + (hasSkip_ ? " Give --skip-read-only to write the rest." : ""));
     if (const ChangeOutcome outcome = change.apply(); !outcome.done)
         return input.Refused(outcome.refusal);
+    const QByteArray report = WithSkippedRecords(change.report, change.skipped, input.json);
     CliResult result;
     if (dryRun) {
-        result = Output(change.report, change.changes ? kExitFindings : kExitSuccess);
+        result = Output(report, change.changes ? kExitFindings : kExitSuccess);
     } else {
         if (auto failed = WriteImage(outPath, input.Target(), line_.KeepsBackup()))
             return *failed;
-        result = Written(outPath, change.report);
+        result = Written(outPath, report);
     }
     if (!change.notice.isEmpty())
         result.err = StandardErrorLine(QStringLiteral("korvex-cli: ") + line_.Problem(change.notice));

@@ -7,6 +7,10 @@
 //   images    the image to write, and any other the command reads, loaded;
 //   plan      the command's own: what it would change, its report, and how
 //             to apply it; a plan that cannot be applied ends the run;
+//   read-only the records the plan leaves out because they may not be
+//             written (db/ReadOnlyRecords) refuse the run, unless the
+//             command offers --skip-read-only and it is given: then the rest
+//             is written and the report lists each record skipped and why;
 //   apply     the plan applied to the image in memory, a dry run too, so that
 //             a dry run refuses what the real run would;
 //   end       a dry run prints the report and exits 3 when the plan changes
@@ -17,6 +21,7 @@
 // what a dry run says is what the real run does.
 
 #include "db/ChangeOutcome.h"
+#include "db/ReadOnlyRecords.h"
 #include "tools/CliSupport.h"
 
 #include <QByteArray>
@@ -39,8 +44,9 @@ struct PlannedChange {
     // A run that ends before anything is applied: an error line, a refused
     // image. So that a plan step can `return Error(...)`.
     PlannedChange(CliResult failure) : failed(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
-    PlannedChange(QByteArray text, bool changesSomething, std::function<ChangeOutcome()> applyPlan)
-        : report(std::move(text)), changes(changesSomething), apply(std::move(applyPlan))
+    PlannedChange(QByteArray text, bool changesSomething, std::function<ChangeOutcome()> applyPlan,
+                  std::vector<SkippedRecord> readOnly = {})
+        : report(std::move(text)), changes(changesSomething), apply(std::move(applyPlan)), skipped(std::move(readOnly))
     {
     }
 
@@ -50,8 +56,10 @@ struct PlannedChange {
     // A line for standard error beside the report, such as what the plan could
     // not check; empty when there is none.
     QString notice;
-    // Applies the plan to the image to write.
+    // Applies the plan to the image to write: the records skipped left out.
     std::function<ChangeOutcome()> apply;
+    // The read-only records the plan leaves out.
+    std::vector<SkippedRecord> skipped;
 };
 
 // What the plan step is given.
@@ -61,6 +69,7 @@ struct PlanInput {
     std::span<Image> images;  // loaded, in the order of paths
     bool dryRun = false;
     bool json = false;        // --json: the report for scripts
+    ReadOnlyChoice readOnly = ReadOnlyChoice::Refuse;  // Skip with --skip-read-only
 
     Image& Target() const { return images.back(); }
     const QString& TargetPath() const { return paths.back(); }
@@ -83,10 +92,17 @@ struct PlannedSteps {
 
 // Whether the command writes a report for scripts with --json.
 enum class JsonReport : bool { No, Yes };
+// Whether the command takes --skip-read-only.
+enum class SkipReadOnly : bool { No, Yes };
+
+// The report with the records skipped as read-only added: a last section of
+// the text, a "skipped" list of the JSON object; the report as it was when
+// none was skipped.
+QByteArray WithSkippedRecords(const QByteArray& report, std::span<const SkippedRecord> skipped, bool json);
 
 class PlannedCommand {
 public:
-    PlannedCommand(QString name, JsonReport json);
+    PlannedCommand(QString name, JsonReport json, SkipReadOnly skip = SkipReadOnly::No);
 
     // Where the command adds its own options before Run.
     CommandLine& Line() { return line_; }
@@ -98,7 +114,9 @@ private:
     QCommandLineOption out_{QStringLiteral("out"), {}, QStringLiteral("FILE")};
     QCommandLineOption dryRun_{QStringLiteral("dry-run")};
     QCommandLineOption json_{QStringLiteral("json")};
+    QCommandLineOption skipReadOnly_{QStringLiteral("skip-read-only")};
     bool hasJson_ = false;
+    bool hasSkip_ = false;
 };
 
 // The images step of a command that takes one IMAGE and nothing else.

@@ -1,5 +1,5 @@
 // rename IMAGE (--out FILE [--backup] | --dry-run) (--tv | --radio) [N...]
-//        --find TEXT --replace TEXT [--regex] [--cut] [--json]
+//        --find TEXT --replace TEXT [--regex] [--cut] [--json] [--skip-read-only]
 //
 // Renames programs by find and replace: the window's Edit -> "Rename…", with
 // the same plan (codepage/RenamePlan, over codepage/NameRename) and the same
@@ -16,7 +16,7 @@ namespace korvex::cli {
 
 CliResult RunRename(const QStringList& arguments)
 {
-    PlannedCommand command(QStringLiteral("rename"), JsonReport::Yes);
+    PlannedCommand command(QStringLiteral("rename"), JsonReport::Yes, SkipReadOnly::Yes);
     const QCommandLineOption find(QStringLiteral("find"), {}, QStringLiteral("TEXT"));
     const QCommandLineOption replace(QStringLiteral("replace"), {}, QStringLiteral("TEXT"));
     const QCommandLineOption regex(QStringLiteral("regex"));
@@ -49,12 +49,13 @@ CliResult RunRename(const QStringList& arguments)
         if (auto problem = ProgramsNamed(in.line, in.TargetPath(), *image.db, table, in.line.Positional().mid(1), programs))
             return Error(*problem);
         const RenameRule rule{in.line.Value(find), in.line.Value(replace), in.line.IsSet(regex), in.line.IsSet(cut)};
-        const RenamePlan rename = PlanRename(*image.db, programs, rule, NamesCharset(in.line.Charset(), *image.db).charset);
+        const RenamePlan rename = PlanRename(*image.flash, *image.db, programs, rule, NamesCharset(in.line.Charset(), *image.db).charset);
         if (!rename.refusal.empty())
             return Error(in.line.Problem(QStringLiteral("--find: ") + QString::fromStdString(rename.refusal)));
         const RenameReport report{rename, *image.db, table, rule, in.dryRun};
         return {in.json ? RenameJson(report) : RenameText(report), rename.renamed > 0,
-                [&image, renames = rename.Renames()] { return RenamePrograms(*image.flash, *image.db, renames); }};
+                [&image, renames = rename.Renames()] { return RenamePrograms(*image.flash, *image.db, renames); },
+                rename.Skipped()};
     };
     return command.Run(arguments, {.images = images, .options = options, .plan = plan});
 }

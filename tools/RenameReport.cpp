@@ -38,10 +38,14 @@ Listed Find(std::span<const ProgRecord> programs, std::uint32_t position)
 
 // One program's line: where it stands, its name before and after, and what
 // happened to it.
-QString RenameLine(ProgTable table, std::size_t index, const NameRename& rename)
+QString RenameLine(ProgTable table, std::size_t index, const RenamePlan::Row& row)
 {
+    const NameRename& rename = row.rename;
     QString line = (table == ProgTable::Tv ? QStringLiteral("tv ") : QStringLiteral("radio ")) +
                    QString::number(index) + QStringLiteral(": ") + Quoted(rename.before);
+    if (!row.readOnly.empty())
+        return line + QStringLiteral(" -> ") + Quoted(rename.after) + QStringLiteral("  unchanged: read-only: ") +
+               QString::fromStdString(row.readOnly) + QLatin1Char('\n');
     switch (rename.result) {
     case RenameResult::NotMatched: return line + QStringLiteral("  unchanged: not matched\n");
     case RenameResult::Renamed: return line + QStringLiteral(" -> ") + Quoted(rename.after) + QLatin1Char('\n');
@@ -81,15 +85,20 @@ QByteArray RenameText(const RenameReport& report)
     const std::span<const ProgRecord> programs = report.db.Progs(report.table);
     QString text;
     for (const RenamePlan::Row& row : plan.rows)
-        text += RenameLine(row.program.table, Find(programs, row.program.position).index, row.rename);
-    const bool tv = report.table == ProgTable::Tv;
+        text += RenameLine(row.program.table, Find(programs, row.program.position).index, row);
     text += QStringLiteral("%1 %2 of %3")
                 .arg(report.dryRun ? QStringLiteral("would rename") : QStringLiteral("renamed"))
                 .arg(plan.renamed)
-                .arg(CountText(plan.rows.size(), tv ? "TV program" : "radio program", tv ? "TV programs" : "radio programs"));
+                .arg(RecordCountText(BlockOf(report.table), plan.rows.size(), CountText));
     if (plan.cut > 0)
         text += QStringLiteral(" (%1 cut to %2 bytes)").arg(plan.cut).arg(kNameBytes);
-    text += QStringLiteral("; %1 left unchanged, %2 not matched").arg(plan.leftUnchanged).arg(plan.notMatched);
+    // Counts of zero are not named.
+    if (plan.leftUnchanged > 0)
+        text += QStringLiteral("; %1 left unchanged").arg(plan.leftUnchanged);
+    if (plan.notMatched > 0)
+        text += QStringLiteral("; %1 not matched").arg(plan.notMatched);
+    if (plan.readOnly > 0)
+        text += QStringLiteral("; %1 read-only").arg(plan.readOnly);
     // A renamed record that other entries share renames them too.
     const QString shared = SharedRecordsText(
         ShownRenames(report), [&](const ProgramEntry& entry) { return EntryLabel(report.db, entry); }, CountText);
@@ -106,7 +115,8 @@ QByteArray RenameJson(const RenameReport& report)
     for (const RenamePlan::Row& row : plan.rows) {
         const NameRename& rename = row.rename;
         const Listed listed = Find(programs, row.program.position);
-        const QString why = LeftUnchangedText(rename, kNameBytes);
+        const QString why = row.readOnly.empty() ? LeftUnchangedText(rename, kNameBytes)
+                                                 : QStringLiteral("read-only: ") + QString::fromStdString(row.readOnly);
         rows.append(QJsonObject{
             {QStringLiteral("index"), qint64(listed.index)},
             {QStringLiteral("position"), qint64{row.program.position}},

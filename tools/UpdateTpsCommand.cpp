@@ -1,11 +1,13 @@
 // update-tps IMAGE (--out FILE [--backup] | --dry-run) --sat N --table FILE
 //            [--xml-sat POSITION] [--any-position] [--tolerance N] [--json]
+//            [--skip-read-only]
 //
 // Brings one satellite's transponders up to date from a published scan table
 // (dvbv5 or satellites.xml): the window's Tools → "Update transponders…",
 // through the same reader, pairing and write. A table for another orbital
 // position than the satellite's is refused unless --any-position is given; a
-// plan the write would refuse is refused by the dry run as well.
+// plan the write would refuse is refused by the dry run as well. A read-only
+// transponder refuses the update unless --skip-read-only is given.
 
 #include "db/TransponderUpdate.h"
 #include "scantable/ScanTableFile.h"
@@ -67,7 +69,7 @@ std::optional<QString> ChooseTableSatellite(const CommandLine& line, const QComm
 
 CliResult RunUpdateTps(const QStringList& arguments)
 {
-    PlannedCommand command(QStringLiteral("update-tps"), JsonReport::Yes);
+    PlannedCommand command(QStringLiteral("update-tps"), JsonReport::Yes, SkipReadOnly::Yes);
     const QCommandLineOption sat(QStringLiteral("sat"), {}, QStringLiteral("N"));
     const QCommandLineOption tableOption(QStringLiteral("table"), {}, QStringLiteral("FILE"));
     const QCommandLineOption xmlSat(QStringLiteral("xml-sat"), {}, QStringLiteral("POSITION"));
@@ -122,15 +124,9 @@ CliResult RunUpdateTps(const QStringList& arguments)
                                               nameOf(image.db->Sats()[*update.sharesSatIdWith]), satellite.satId));
         if (!update.refusal.empty())
             return Error(in.line.Problem(QStringLiteral("%1 %2").arg(tablePath, QString::fromStdString(update.refusal))));
-        // The write refuses the whole change when one record may not change;
-        // said with the record and the reason, on a dry run too.
-        for (const TransponderChange& change : update.changes)
-            if (!change.refusal.empty())
-                return in.Refused(QStringLiteral("transponder %1 (row %2) cannot change: %3")
-                                      .arg(change.tpIndex)
-                                      .arg(change.row)
-                                      .arg(QString::fromStdString(change.refusal))
-                                      .toStdString());
+        // Read-only transponders refuse the run, or are left out and listed.
+        std::vector<SkippedRecord> skipped = update.Skipped();
+        update.changes = update.Writable();
         const QString tableSatellite =
             read.table->format == ScanTableFormat::SatellitesXml ? QString::fromStdString(chosen->name) : QString();
         const TransponderUpdateReport report{update,         *image.db,       *satIndex,      names.charset, tablePath,
@@ -139,7 +135,8 @@ CliResult RunUpdateTps(const QStringList& arguments)
         return {in.json ? TransponderUpdateJson(report) : TransponderUpdateText(report), !update.changes.empty(),
                 [&image, changes = std::move(update.changes)] {
                     return UpdateTransponders(*image.flash, *image.db, changes);
-                }};
+                },
+                std::move(skipped)};
     };
     return command.Run(arguments, {.images = OneImageToWrite, .options = options, .plan = plan});
 }

@@ -5,6 +5,7 @@
 #include "codepage/RenamePlan.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/support/LoadedImage.h"
+#include "tests/support/OverlapImages.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ protected:
 
     RenamePlan Plan(const RenameRule& rule) const
     {
-        return PlanRename(*loaded_.db, programs_, rule, NameCharset("UTF-8"));
+        return PlanRename(*loaded_.image, *loaded_.db, programs_, rule, NameCharset("UTF-8"));
     }
 
     LoadedImage loaded_;
@@ -83,6 +84,36 @@ TEST_F(RenamePlanTest, ARuleThatCannotBeUsedRefusesThePlanAndRenamesNothing)
         EXPECT_NE(plan.refusal, "") << rule.find.toStdString();
         EXPECT_TRUE(plan.Renames().empty());
         EXPECT_EQ(plan.renamed, 0u);
+    }
+}
+
+// The last TV program of each overlap image is read-only: the plan marks it
+// with the guard's reason and leaves it out of what is written, and the
+// writer takes the rest.
+TEST(RenamePlanReadOnly, AReadOnlyProgramIsLeftOutWithItsReason)
+{
+    for (const auto& overlap : testing::OverlapImages()) {
+        SCOPED_TRACE(overlap.description);
+        LoadedImage loaded(overlap.built);
+        ASSERT_TRUE(loaded.loaded);
+        std::vector<ProgramEntry> programs;
+        for (const ProgRecord& prog : loaded.db->Progs(ProgTable::Tv))
+            programs.push_back({ProgTable::Tv, prog.tableIndex});
+        // In Latin-1 every byte reads, so the rule reaches every name.
+        const RenamePlan plan = PlanRename(*loaded.image, *loaded.db, programs,
+                                           {QStringLiteral("^"), QStringLiteral("X"), true, true},
+                                           NameCharset("ISO-8859-1"));
+        const std::uint32_t last = loaded.db->numTv - 1;
+        ASSERT_EQ(plan.rows.size(), programs.size());
+        EXPECT_EQ(plan.rows.back().readOnly, overlap.reason);
+        EXPECT_FALSE(plan.rows.back().Writes());
+        EXPECT_EQ(plan.renamed, last);
+        EXPECT_EQ(plan.readOnly, 1u);
+        EXPECT_EQ(plan.Skipped(),
+                  (std::vector<SkippedRecord>{{"TV program " + std::to_string(last), std::string(overlap.reason)}}));
+        const std::vector<ProgramRename> renames = plan.Renames();
+        ASSERT_EQ(renames.size(), last);
+        EXPECT_TRUE(RenamePrograms(*loaded.image, *loaded.db, renames).done);
     }
 }
 

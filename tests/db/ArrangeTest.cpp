@@ -275,6 +275,59 @@ TEST(DeleteSatellite, ComparesTheWholeSatIdAndKeepsWhatOthersClaim)
     EXPECT_EQ(outcome.keptPrograms, 2u);
 }
 
+// Several records deleted at once, as the window's list and korvex-cli
+// delete name them: one change, whatever their order, that takes along what
+// no surviving record claims. Cascade() with a second satellite 2 (index 2)
+// and a second transponder 20 on satellite 2 (index 3).
+TEST(PlanDeletion, DeletesSeveralRecordsAsOneChangeInAnyOrder)
+{
+    ImageBuilder builder = Cascade();
+    SatRecord twin;
+    twin.satId = 2;
+    builder.AddSat(twin);
+    TpRecord tp;
+    tp.satId = 2;
+    tp.tpId = 20;
+    builder.AddTp(tp);
+    const BuiltImage built = builder.Build();
+    struct Case {
+        const char* description;
+        DeletionChoice choice;
+        std::array<std::uint32_t, 4> removed;
+        std::uint32_t keptTransponders, keptPrograms;
+    };
+    const Case cases[] = {
+        {"both satellites 2: their transponders and programs go too", {{2, 1}, {}, {}}, {2, 2, 1, 1}, 0, 0},
+        {"one satellite 2: the other still claims what it owns", {{1}, {}, {}}, {1, 0, 0, 0}, 2, 2},
+        {"satellites 1 and 2, named in either order", {{1, 0}, {}, {}}, {2, 2, 2, 1}, 2, 2},
+        {"both transponders 20: their programs go", {{}, {3, 2}, {}}, {0, 2, 1, 1}, 0, 0},
+        {"one transponder 20: the other still claims its programs", {{}, {2}, {}}, {0, 1, 0, 0}, 0, 2},
+        {"transponders 10 and 11 with programs named as well", {{}, {0, 1}, {{{2, 0}, {}}}}, {0, 2, 2, 1}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        LoadedImage loaded(built);
+        const DeletionPlan plan = PlanDeletion(*loaded.db, c.choice);
+        const ChangeOutcome outcome = ApplyDeletion(*loaded.image, *loaded.db, plan);
+        ASSERT_TRUE(outcome.done) << outcome.refusal;
+        EXPECT_EQ(outcome.removed, c.removed);
+        EXPECT_EQ(outcome.removed, plan.Counted().removed);
+        EXPECT_EQ(outcome.keptTransponders, c.keptTransponders);
+        EXPECT_EQ(outcome.keptPrograms, c.keptPrograms);
+        ASSERT_TRUE(loaded.Reload());
+        EXPECT_EQ(loaded.db->numSats + loaded.db->numTps + loaded.db->numTv + loaded.db->numRadio,
+                  3u + 4u + 3u + 2u - c.removed[0] - c.removed[1] - c.removed[2] - c.removed[3]);
+    }
+
+    // The satellites one after another leave the same bytes as both at once.
+    LoadedImage together(built), oneByOne(built);
+    ASSERT_TRUE(ApplyDeletion(*together.image, *together.db, PlanDeletion(*together.db, {{0, 1}, {}, {}})).done);
+    ASSERT_TRUE(DeleteSatellite(*oneByOne.image, *oneByOne.db, 1).done);
+    ASSERT_TRUE(oneByOne.Reload());
+    ASSERT_TRUE(DeleteSatellite(*oneByOne.image, *oneByOne.db, 0).done);
+    EXPECT_TRUE(std::ranges::equal(together.image->bytes, oneByOne.image->bytes));
+}
+
 TEST(Arrange, RefusesBlocksThatAreNotSafeToRewrite)
 {
     struct Case {

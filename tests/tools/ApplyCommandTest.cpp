@@ -96,7 +96,7 @@ TEST_F(ApplyTest, RestoresTheArrangementAndReportsWhatItCouldNotMatch)
     EXPECT_EQ(lines[0], QStringLiteral("carried over: order, favourites and lock; unmatched programs kept after the "
                                        "matched ones"));
     EXPECT_EQ(lines[1].simplified(), QStringLiteral("tv 13 matched (11 by service, 2 by name), 3 unmatched, 2 not found"));
-    EXPECT_EQ(lines[2].simplified(), QStringLiteral("radio 4 matched (4 by service, 0 by name), 1 unmatched, 1 not found"));
+    EXPECT_EQ(lines[2].simplified(), QStringLiteral("radio 4 matched (4 by service), 1 unmatched, 1 not found"));
     // Position in its own image, name, satellite, frequency and polarisation.
     EXPECT_EQ(ListedLines(run.out, "unmatched"),
               (QStringList{"unmatched tv 5 \"Welt\" Astra 1 11778 V", "unmatched tv 8 \"Extra\" Astra 1 12000 H",
@@ -387,7 +387,7 @@ TEST_F(ApplyTest, MatchesAndCarriesNamesBetweenImagesOfDifferentCharsets)
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         // 湖南卫视 changed its service id: only its name, read in each
         // image's charset, finds it.
-        EXPECT_EQ(ListedLines(run.out, "tv "), QStringList{"tv 3 matched (2 by service, 1 by name), 0 unmatched, 0 not found"});
+        EXPECT_EQ(ListedLines(run.out, "tv "), QStringList{"tv 3 matched (2 by service, 1 by name)"});
         EXPECT_EQ(ListedLines(run.out, "name not carried"), QStringList{QString::fromUtf8(c.notCarried)});
         QStringList written;
         for (const QJsonValue& prog : DumpOf(out_)[QStringLiteral("tvProgs")].toArray())

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -126,11 +128,11 @@ void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.description; }
 
 const DeleteCase kDeleteCases[] = {
     {"TV programs", {"--tv", "4", "0"}, {"Astra", "Hotbird"}, {"10", "11", "20"}, {"A", "a", "C"}, {"R1", "R2"},
-     "deleted 0 satellites, 0 transponders, 2 TV programs and 0 radio programs\n"},
+     "deleted 2 TV programs\n"},
     {"a radio program", {"--radio", "1"}, {"Astra", "Hotbird"}, {"10", "11", "20"}, {"b", "A", "a", "C", "d"},
-     {"R1"}, "deleted 0 satellites, 0 transponders, 0 TV programs and 1 radio program\n"},
+     {"R1"}, "deleted 1 radio program\n"},
     {"a transponder with its programs", {"--tp", "0"}, {"Astra", "Hotbird"}, {"11", "20"}, {"b", "A", "C"},
-     {"R1", "R2"}, "deleted 0 satellites, 1 transponder, 2 TV programs and 0 radio programs\n"},
+     {"R1", "R2"}, "deleted 1 transponder and 2 TV programs\n"},
     {"a satellite with its transponders and programs", {"--sat", "1"}, {"Astra"}, {"10", "11"}, {"A", "a", "d"},
      {"R1"}, "deleted 1 satellite, 1 transponder, 2 TV programs and 1 radio program\n"},
 };
@@ -168,8 +170,8 @@ TEST_F(CliTest, DeleteKeepsWhatAnotherRecordWithTheSameIdClaims)
     const QString out = Path(QStringLiteral("out.bin"));
     const Finished run = RunCli({"delete", image, "--out", out, "--tp", "0"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out.toStdString(), "deleted 0 satellites, 1 transponder, 0 TV programs and 0 radio programs; kept "
-                                     "0 transponders and 2 programs that a record with the same id still claims\n");
+    EXPECT_EQ(run.out.toStdString(), "deleted 1 transponder; kept 2 programs that another satellite or "
+                                     "transponder with the same ID still claims\n");
     EXPECT_EQ(NamesOf(DumpOf(out), "tvProgs"), (QStringList{"b", "A", "a", "C", "d"}));
 }
 
@@ -216,6 +218,91 @@ TEST_P(FlagsTest, ChangesTheFlagBytesOfTheEntriesNamed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrange, FlagsTest, ::testing::ValuesIn(kFlagsCases),
+                         [](const auto& info) { return CaseName(info.param.description); });
+
+// delete takes several satellites or transponders at once: what they own
+// goes with them, in one change.
+const DeleteCase kSeveralDeleted[] = {
+    {"both satellites", {"--sat", "1", "0"}, {}, {}, {}, {}, "deleted 2 satellites, 3 transponders, 5 TV programs and 2 radio programs\n"},
+    {"two transponders", {"--tp", "0", "2"}, {"Astra", "Hotbird"}, {"11"}, {"A"}, {"R1"},
+     "deleted 2 transponders, 4 TV programs and 1 radio program\n"},
+};
+
+TEST_F(CliTest, DeleteTakesSeveralSatellitesOrTranspondersAtOnce)
+{
+    for (const DeleteCase& c : kSeveralDeleted) {
+        SCOPED_TRACE(c.description);
+        const QString image = Write(QStringLiteral("image.bin"), ArrangeImage().Build().bytes);
+        const QString out = Path(QStringLiteral("out.bin"));
+        const Finished run = RunCli(QStringList{"delete", image, "--out", out} + c.arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.toStdString(), c.summary);
+        const QJsonObject dump = DumpOf(out);
+        EXPECT_EQ(NamesOf(dump, "sats", "satName"), c.sats);
+        QStringList tpIds;
+        for (const QJsonValue& tp : dump["tps"].toArray())
+            tpIds << QString::number(tp["tpId"].toInt());
+        EXPECT_EQ(tpIds, c.tps);
+        EXPECT_EQ(NamesOf(dump, "tvProgs"), c.tv);
+        EXPECT_EQ(NamesOf(dump, "radioProgs"), c.radio);
+        QFile::remove(out);
+    }
+}
+
+struct DryRunCase {
+    const char* description;
+    QStringList arguments;  // after IMAGE
+    bool changes;
+    const char* text;       // what the dry run prints
+};
+
+void PrintTo(const DryRunCase& c, std::ostream* os) { *os << c.description; }
+
+const DryRunCase kDryRuns[] = {
+    {"move", {"move", "--tv", "3", "4", "--to", "0"}, true, "would move 2 programs to 0: 5 programs change place\n"},
+    {"move to where they stand", {"move", "--tv", "0", "1", "--to", "0"}, false, "nothing would change\n"},
+    {"sort", {"sort", "--tv", "--by", "name"}, true, "would sort the TV programs by name: 3 programs change place\n"},
+    {"sort a sorted table", {"sort", "--radio", "--by", "serviceId"}, false, "nothing would change\n"},
+    {"flags", {"flags", "--tv", "0", "2", "--add", "News"}, true, "would change the flags of 2 programs\n"},
+    {"flags already so", {"flags", "--tv", "0", "--unlock"}, false, "nothing would change\n"},
+    {"delete programs", {"delete", "--tv", "4", "0"}, true, "would delete 2 TV programs\n"},
+    {"delete satellites", {"delete", "--sat", "0", "1"}, true,
+     "would delete 2 satellites, 3 transponders, 5 TV programs and 2 radio programs\n"},
+};
+
+class ArrangeDryRunTest : public CliTest, public ::testing::WithParamInterface<DryRunCase> {};
+
+// --dry-run writes nothing and exits 3 when something would change, 0 when
+// nothing would; --json says the same for scripts, on a real run too.
+TEST_P(ArrangeDryRunTest, SaysWhatItWouldDoAndWritesNothing)
+{
+    const DryRunCase& c = GetParam();
+    const QByteArray bytes = AsByteArray(ArrangeImage().Build().bytes);
+    const QString image = Write(QStringLiteral("image.bin"), ArrangeImage().Build().bytes);
+    QStringList arguments = c.arguments;
+    arguments.insert(1, image);
+
+    const Finished dry = RunCli(arguments + QStringList{"--dry-run"});
+    EXPECT_EQ(dry.exitCode, c.changes ? 3 : 0) << dry.err.toStdString();
+    EXPECT_EQ(dry.out.toStdString(), c.text);
+
+    const Finished json = RunCli(arguments + QStringList{"--dry-run", "--json"});
+    EXPECT_EQ(json.exitCode, c.changes ? 3 : 0) << json.err.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(report["changes"].toBool(), c.changes) << json.out.toStdString();
+    EXPECT_TRUE(report["dryRun"].toBool());
+    EXPECT_EQ(ReadFile(image), bytes);
+
+    const QString out = Path(QStringLiteral("out.bin"));
+    const Finished real = RunCli(arguments + QStringList{"--out", out, "--json"});
+    EXPECT_EQ(real.exitCode, 0) << real.err.toStdString();
+    const QJsonObject written = QJsonDocument::fromJson(real.out).object();
+    EXPECT_EQ(written["changes"].toBool(), c.changes);
+    EXPECT_FALSE(written["dryRun"].toBool());
+    EXPECT_EQ(ReadFile(out) != bytes, c.changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrange, ArrangeDryRunTest, ::testing::ValuesIn(kDryRuns),
                          [](const auto& info) { return CaseName(info.param.description); });
 
 // {image}, {out}, {skipped} and {refused} stand for files.

@@ -563,8 +563,8 @@ TEST_F(CliTest, HelpListsEveryCommand)
     const Finished run = RunCli({QStringLiteral("--help")});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* command : {"info IMAGE", "dump IMAGE", "dump --csv", "check IMAGE", "set IMAGE --out FILE",
-                                "move IMAGE --out FILE", "delete IMAGE --out FILE", "sort IMAGE --out FILE",
-                                "flags IMAGE --out FILE", "diff A B", "import --csv tv|radio IMAGE CSVFILE",
+                                "move IMAGE (--out FILE | --dry-run)", "delete IMAGE (--out FILE | --dry-run)",
+                                "sort IMAGE (--out FILE | --dry-run)", "flags IMAGE (--out FILE | --dry-run)", "diff A B", "import --csv tv|radio IMAGE CSVFILE",
                                 "apply EARLIER IMAGE"})
         EXPECT_TRUE(run.out.contains(command)) << command;
     // Each command with an example.

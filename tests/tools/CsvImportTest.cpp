@@ -80,7 +80,7 @@ TEST_F(CsvImportTest, AnUnchangedFileWritesTheSameImage)
             const QByteArray csv = Dump(image, table);
             Finished run = Import(table, image, csv, {"--out", out});
             ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-            EXPECT_EQ(run.out.toStdString(), "import: 0 rows moved, 0 values changed, 0 rows deleted\n");
+            EXPECT_EQ(run.out.toStdString(), "import: nothing changed\n");
             EXPECT_EQ(ReadFile(out), AsByteArray(bytes)) << table << " layout " << layout;
 
             run = Import(table, image, csv, {"--dry-run"});
@@ -167,7 +167,7 @@ const EditCase kEditCases[] = {
          rows[2][kName] = "Café 1";
      },
      "tvProgs", {{0, {"progName", "ARD"}}, {1, {"progName", "Café 1"}}},
-     "import: 0 rows moved, 2 values changed, 0 rows deleted\n"},
+     "import: 2 values changed\n"},
     {"numbers at the top of their fields", "tv",
      [](Rows& rows) {
          rows[1][kServiceId] = "65535";
@@ -179,9 +179,9 @@ const EditCase kEditCases[] = {
      "tvProgs",
      {{0, {"serviceId", 65535}}, {0, {"videoPid", 8191}}, {0, {"audioPid", 8191}}, {0, {"pcrPid", 8191}},
       {0, {"track", 3}}},
-     "import: 0 rows moved, 5 values changed, 0 rows deleted\n"},
+     "import: 5 values changed\n"},
     {"a number written otherwise but equal is no change", "tv", [](Rows& rows) { rows[1][kServiceId] = "0100"; },
-     "tvProgs", {{0, {"serviceId", 100}}}, "import: 0 rows moved, 0 values changed, 0 rows deleted\n"},
+     "tvProgs", {{0, {"serviceId", 100}}}, "import: nothing changed\n"},
     {"child lock and favourite groups", "radio",
      [](Rows& rows) {
          rows[1][kChildLock] = "0";  // program 0 was locked
@@ -191,14 +191,14 @@ const EditCase kEditCases[] = {
      },
      "radioProgs",
      {{0, {"unlocked", 1}}, {0, {"favBits", 0x4E}}, {1, {"unlocked", 0}}, {1, {"favBits", 0x7E}}},
-     "import: 0 rows moved, 4 values changed, 0 rows deleted\n"},
+     "import: 4 values changed\n"},
     {"the row order is the new order", "tv",
      [](Rows& rows) { std::rotate(rows.begin() + 1, rows.begin() + 2, rows.begin() + 4); },
      "tvProgs", {{0, {"progName", "1E5"}}, {1, {"progName", "+49"}}, {2, {"progName", "0012"}}},
-     "import: 1 row moved, 0 values changed, 0 rows deleted\n"},
+     "import: 1 row moved\n"},
     {"rows left out are deleted with --delete-missing", "radio",
      [](Rows& rows) { rows.erase(rows.begin() + 1, rows.begin() + 3); },
-     "radioProgs", {{0, {"progName", "+49"}}}, "import: 0 rows moved, 0 values changed, 2 rows deleted\n"},
+     "radioProgs", {{0, {"progName", "+49"}}}, "import: 2 rows deleted\n"},
 };
 
 class CsvEditTest : public CsvImportTest, public ::testing::WithParamInterface<EditCase> {};
@@ -232,7 +232,7 @@ TEST_F(CsvImportTest, ADryRunPrintsTheChangesAsDiffDoesAndWritesNothing)
     QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (QString& line : lines)
         line = line.simplified();
-    EXPECT_EQ(lines, (QStringList{"tv 0 \"0012\" moved 0 → 1", "tv 1 \"1E5\" serviceId 101 → 7",
+    EXPECT_EQ(lines, (QStringList{"tv 0 \"0012\" moved from 0 to 1", "tv 1 \"1E5\" serviceId 101 → 7",
                                   "Differences: 1 moved, 1 field change in 1 record."}));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("out.bin"))));
 }

@@ -52,7 +52,7 @@ const DiffCase kDiffCases[] = {
          const std::uint32_t first = b.EntryOffset(BlockId::TvPrograms, 0);
          std::swap_ranges(b.bytes.begin() + first, b.bytes.begin() + first + 4, b.bytes.begin() + first + 4);
      },
-     {"tv 0 \"Das Erste\" moved 0 → 1", "Differences: 1 moved."}},
+     {"tv 0 \"Das Erste\" moved from 0 to 1", "Differences: 1 moved."}},
     {"the first entry deleted: one removed, none moved",
      [](BuiltImage& b) {
          const std::uint32_t first = b.EntryOffset(BlockId::TvPrograms, 0);
@@ -60,11 +60,11 @@ const DiffCase kDiffCases[] = {
          PutBe32(b.bytes, first + 4, 0xFFFFFFFF);
          PutBe32(b.bytes, b.HeaderOffset(BlockId::TvPrograms) + 8, 1);
      },
-     {"tv block entryCount 2 → 1", "tv 0 \"Das Erste\" removed record at 0x001060",
-      "Differences: 1 header field, 1 removed."}},
+     {"tv block entryCount 2 → 1", "tv 0 \"Das Erste\" gone record at 0x001060",
+      "Differences: 1 header field, 1 gone."}},
     {"an entry pointing at another record: one removed, one added",
      [](BuiltImage& b) { PutBe32(b.bytes, b.EntryOffset(BlockId::Transponders, 1), 0x00002000); },
-     {"tps 1 removed record at 0x001034", "tps 1 added record at 0x002000", "Differences: 1 removed, 1 added."}},
+     {"tps 1 gone record at 0x001034", "tps 1 new record at 0x002000", "Differences: 1 new, 1 gone."}},
     {"decoded fields and flags of a program",
      [](BuiltImage& b) {
          ProgRecord zdf{.satId = 2, .tpId = 11, .serviceId = 4242, .videoPid = 300, .audioPid = 301,
@@ -143,10 +143,10 @@ TEST_F(CliTest, DiffOfTwoLayoutsReportsTheLayoutsAndStillComparesTheTables)
     const QStringList lines = Lines(run.out);
     for (const char* line : {"image fileSize 524288 → 1048576", "image layoutKind 1 → 2",
                              "image flashSize 524288 → 1048576", "image dirStart 458752 → 851968",
-                             "image dirScanLength 32768 → 65536", "sats 0 \"Astra\" removed record at 0x001000",
-                             "sats 0 \"Astra\" added record at 0x081000", "tv 1 \"ZDF\" added record at 0x081084"})
+                             "image dirScanLength 32768 → 65536", "sats 0 \"Astra\" gone record at 0x001000",
+                             "sats 0 \"Astra\" new record at 0x081000", "tv 1 \"ZDF\" new record at 0x081084"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\n" << run.out.toStdString();
-    EXPECT_TRUE(lines.last().startsWith(u"Differences: 9 header fields, 7 removed, 7 added"))
+    EXPECT_TRUE(lines.last().startsWith(u"Differences: 9 header fields, 7 new, 7 gone"))
         << lines.last().toStdString();
 }
 
@@ -272,8 +272,8 @@ TEST_F(CliTest, DiffMovesTheFewestAndNeverOneThatStoodStillAndEscapesControls)
         const Finished run = RunCli({"diff", a, b, "--match", match});
         EXPECT_EQ(run.exitCode, 3);
         const QStringList lines = Lines(run.out);
-        EXPECT_TRUE(lines.contains(QStringLiteral("tv 0 \"A\\x1b]0;x\\x07\" moved 0 → 2"))) << run.out.toStdString();
-        EXPECT_TRUE(lines.contains(QStringLiteral("tv 2 \"C\" moved 2 → 0"))) << run.out.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("tv 0 \"A\\x1b]0;x\\x07\" moved from 0 to 2"))) << run.out.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("tv 2 \"C\" moved from 2 to 0"))) << run.out.toStdString();
         EXPECT_FALSE(run.out.contains("\"B\"")) << run.out.toStdString();
         EXPECT_FALSE(run.out.contains('\x1b'));
         const Finished json = RunCli({"diff", a, b, "--match", match, "--json"});
@@ -315,7 +315,7 @@ TEST_F(CliTest, DiffTextSaysFirstThatItPairedByChannel)
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.first(), QStringLiteral("Records paired by channel, as another scan of the box."));
     EXPECT_TRUE(lines.contains(QStringLiteral("tps 1 frequency 10992 \u2192 10995"))) << run.out.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("tv 4 \"Old\" removed record at 0x0810F0"))) << run.out.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("tv 4 \"Old\" gone record at 0x0810F0"))) << run.out.toStdString();
     run = RunCli({"diff", a, b, "--match", "nearest"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains("diff: --match 'nearest': give offsets, channels or auto")) << run.err.toStdString();

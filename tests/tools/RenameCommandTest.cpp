@@ -82,7 +82,7 @@ TEST_F(RenameTest, MovesHdToTheFrontWritingOnlyTheNameBytes)
                                   R"(tv 2: "Arte HD" -> "HD Arte")",
                                   R"(tv 3: "Sky Sports"  unchanged: not matched)",
                                   R"(tv 4: "Sky Movie HD" -> "HD Sky Movie")",
-                                  "renamed 3 of 5 TV programs; 0 left unchanged, 2 not matched",
+                                  "renamed 3 of 5 TV programs; 2 not matched",
                               }));
 }
 
@@ -104,7 +104,7 @@ TEST_F(RenameTest, SaysWhenARenamedRecordStandsBehindSeveralEntries)
         const Finished text = RunCli(rename + run);
         EXPECT_EQ(text.exitCode, run.contains("--dry-run") ? 3 : 0) << text.err.toStdString();
         const QString last = Lines(text.out).last();
-        EXPECT_TRUE(last.endsWith(QStringLiteral(" 1 of 1 TV program; 0 left unchanged, 0 not matched; 4 entries in "
+        EXPECT_TRUE(last.endsWith(QStringLiteral(" 1 of 1 TV program; 4 entries in "
                                                  "the list show it: tv 0, tv 1, tv 3 and radio 0 are one record")))
             << last.toStdString();
     }
@@ -164,7 +164,7 @@ TEST_F(RenameTest, ANameTooLongIsLeftAsItWasUnlessCutIsAsked)
     EXPECT_EQ(run.exitCode, 0) << "nothing would change";
     EXPECT_EQ(Lines(run.out), (QStringList{
                                   R"(tv 4: "Sky Movie HD" -> "Sky Movie UHD 4K"  unchanged: does not fit 12 bytes)",
-                                  "would rename 0 of 1 TV program; 1 left unchanged, 0 not matched",
+                                  "would rename 0 of 1 TV program; 1 left unchanged",
                               }));
 }
 

@@ -141,6 +141,35 @@ TEST_F(UpdateTpsTest, ADryRunRefusesAReadOnlyTransponderAsTheRealRunDoes)
     EXPECT_EQ(ReadFile(image), testing::AsByteArray(built.bytes));
 }
 
+// With --skip-read-only the read-only transponder is left out and listed:
+// it was the only one to change, so nothing changes and the image is
+// written as it was.
+TEST_F(UpdateTpsTest, SkipReadOnlyLeavesOutTheReadOnlyTransponderAndListsIt)
+{
+    testing::BuiltImage built = built_;
+    testing::PutEntry(built.bytes, built.EntryOffset(BlockId::Transponders, 3), 0,
+                      built.RecordOffset(BlockId::Transponders, 1) + 2);
+    const QString image = Write(QStringLiteral("guarded.bin"), built.bytes);
+    const QStringList common{"update-tps", image, "--sat", "0", "--table", dvbv5_, "--skip-read-only"};
+
+    const Finished dry = RunCli(common + QStringList{"--dry-run"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+    EXPECT_TRUE(dry.out.endsWith(QByteArray("Skipped, read-only (left as they are): 1\n  transponder 1 (row 1): ") +
+                                 kOverlapsRecordText.data() + "\n"))
+        << dry.out.toStdString();
+
+    const Finished json = RunCli(common + QStringList{"--dry-run", "--json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonArray skipped = QJsonDocument::fromJson(json.out).object()[QStringLiteral("skipped")].toArray();
+    ASSERT_EQ(skipped.size(), 1);
+    EXPECT_EQ(skipped[0].toObject()[QStringLiteral("record")].toString(), QStringLiteral("transponder 1 (row 1)"));
+    EXPECT_EQ(skipped[0].toObject()[QStringLiteral("reason")].toString().toStdString(), kOverlapsRecordText);
+
+    const Finished real = RunCli(common + QStringList{"--out", out_});
+    EXPECT_EQ(real.exitCode, 0) << real.err.toStdString();
+    EXPECT_EQ(ReadFile(out_), testing::AsByteArray(built.bytes));
+}
+
 // The file may write 0.8W as -8 or, all the way round east, as 3592.
 TEST_F(UpdateTpsTest, TakesTheSatOfASatellitesXmlFileThatItsPositionNames)
 {

@@ -7,6 +7,9 @@
 #include "tools/Csv.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,61 @@ TEST_P(OverlapCliTest, EveryWriterRefusesTheReadOnlyRecordAndCheckListsIt)
     EXPECT_EQ(check.exitCode, 3);
     EXPECT_TRUE(check.out.contains((QStringLiteral("tvProgs[%1]: ").arg(last) + Text(c.reason)).toUtf8()))
         << check.out.toStdString();
+}
+
+// With --skip-read-only a change of many records writes the rest and lists
+// the read-only record with its reason, in text and JSON; its dry run exits 3.
+TEST_P(OverlapCliTest, SkipReadOnlyWritesTheRestAndListsTheRecordSkipped)
+{
+    const OverlapImage& c = GetParam();
+    const QString image = Write(QStringLiteral("image.bin"), c.built.bytes);
+    const QString out = Path(QStringLiteral("out.bin"));
+    const QString last = QString::number(c.built.recordOffsets[2].size() - 1);
+    const QByteArray listed = "Skipped, read-only (left as they are): 1\n  TV program " + last.toUtf8() + ": " +
+                              QByteArray(c.reason.data(), static_cast<qsizetype>(c.reason.size())) + "\n";
+    const std::vector<QStringList> writers{
+        {"rename", image, "--tv", "--charset", "ISO-8859-1", "--regex", "--find", "^", "--replace", "X", "--cut",
+         "--skip-read-only"},
+        // Every program is in no favourite group.
+        {"clean", image, "--no-favourite", "--skip-read-only"},
+    };
+    // The spreadsheet renames the last program, which is read-only, and the
+    // first, which is not.
+    const QString csv = RenamedLastProgramCsv(image);
+    for (const QStringList& arguments : writers) {
+        SCOPED_TRACE(arguments.first().toStdString());
+        // Without it, the refusal names the record and says how to write the rest.
+        testing::ExpectRefused(RunCli(arguments.mid(0, arguments.size() - 1) + QStringList{"--dry-run"}), 2,
+                               ("TV program " + last + " cannot change: " + Text(c.reason) +
+                                " Give --skip-read-only to write the rest.")
+                                   .toStdString());
+        const Finished dry = RunCli(arguments + QStringList{"--dry-run"});
+        EXPECT_EQ(dry.exitCode, 3) << dry.err.toStdString();
+        EXPECT_TRUE(dry.out.endsWith(listed)) << dry.out.toStdString();
+
+        const Finished json = RunCli(arguments + QStringList{"--dry-run", "--json"});
+        EXPECT_EQ(json.exitCode, 3) << json.err.toStdString();
+        const QJsonArray skipped = QJsonDocument::fromJson(json.out).object()[QStringLiteral("skipped")].toArray();
+        ASSERT_EQ(skipped.size(), 1);
+        EXPECT_EQ(skipped[0].toObject()[QStringLiteral("record")].toString(), QStringLiteral("TV program ") + last);
+        EXPECT_EQ(skipped[0].toObject()[QStringLiteral("reason")].toString(), Text(c.reason));
+
+        const Finished real = RunCli(arguments + QStringList{"--out", out});
+        EXPECT_EQ(real.exitCode, 0) << real.err.toStdString();
+        EXPECT_TRUE(real.out.endsWith(listed)) << real.out.toStdString();
+        EXPECT_NE(ReadFile(out), AsByteArray(c.built.bytes));
+        QFile::remove(out);
+    }
+    EXPECT_EQ(ReadFile(image), AsByteArray(c.built.bytes));
+
+    // import names the record with the line of the spreadsheet; nothing else
+    // changes, so the dry run finds nothing to write.
+    const Finished imported = RunCli({"import", "--csv", "tv", image, csv, "--dry-run", "--skip-read-only"});
+    EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.contains("Skipped, read-only (left as they are): 1\n  TV program " + last.toUtf8() +
+                                      " (" + csv.toUtf8()))
+        << imported.out.toStdString();
+    EXPECT_TRUE(imported.out.endsWith(QByteArray(c.reason.data(), static_cast<qsizetype>(c.reason.size())) + "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Guard, OverlapCliTest, ::testing::ValuesIn(testing::OverlapImages()),

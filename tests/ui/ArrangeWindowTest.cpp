@@ -171,7 +171,7 @@ void ArrangeWindowTest::sortsDeletesAndUndoesBackToTheOpenedBytes()
     Select({0, 4});
     QTest::keyClick(dlg_->channelList, Qt::Key_Delete);
     QCOMPARE(Names(), QStringList({"delta", "Alpha", "bravo"}));
-    QCOMPARE(Status(), QStringLiteral("Deleted 2 programs."));
+    QCOMPARE(Status(), QStringLiteral("Deleted 2 TV programs."));
     QCOMPARE(res::FindControl<QLabel>(dlg_.get(), res::IDC_TV_COUNT)->text(), QStringLiteral("TV: 3"));
     QVERIFY(dlg_->HasUnsavedEdits());
 
@@ -213,7 +213,7 @@ void ArrangeWindowTest::deletingASatelliteTakesWhatItOwnsAndRebuildsTheTree()
     Select({0});
     Actions().remove->trigger();
     QCOMPARE(Names(), QStringList({"Hotbird"}));
-    QCOMPARE(Status(), QStringLiteral("Deleted 1 satellite, 2 transponders, 3 TV programs, 1 radio program."));
+    QCOMPARE(Status(), QStringLiteral("Deleted 1 satellite, 2 transponders, 3 TV programs and 1 radio program."));
     QCOMPARE(dlg_->channelTree->topLevelItem(1)->text(0), QStringLiteral("Satellite(1)"));
     QCOMPARE(dlg_->channelTree->topLevelItem(1)->childCount(), 1);
     QCOMPARE(res::FindControl<QLabel>(dlg_.get(), res::IDC_TP_COUNT)->text(), QStringLiteral("TP: 1"));
@@ -226,7 +226,7 @@ void ArrangeWindowTest::deletingASatelliteTakesWhatItOwnsAndRebuildsTheTree()
     dlg_->channelTree->setCurrentItem(astra);
     Select({0});
     Actions().remove->trigger();
-    QCOMPARE(Status(), QStringLiteral("Deleted 1 transponder, 2 TV programs, 1 radio program."));
+    QCOMPARE(Status(), QStringLiteral("Deleted 1 transponder, 2 TV programs and 1 radio program."));
     QCOMPARE(app_.state().list().ListType, ListType::SatTransponders);
     QCOMPARE(Names().size(), 1);
 }

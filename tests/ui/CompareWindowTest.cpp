@@ -140,7 +140,7 @@ void CompareWindowTest::marksAndCountsShowExactlyWhatChanged_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<int>("pairingIndex");
     QTest::addRow("an edited copy") << 0 << QStringList{"F", "A", "B2", "C", "D", "E"}
-                                    << "Compared with earlier.bin (same image): 0 new, 1 gone, 1 moved, 3 changed." << 0;
+                                    << "Compared with earlier.bin (same image): 1 gone, 1 moved, 3 changed." << 0;
     QTest::addRow("a rescan") << 1 << QStringList{"Rai 1", "Rai Due", "Old", "Das Erste", "ZDF", "Welt"}
                               << "Compared with earlier.bin (another scan): 1 new, 1 gone, 2 moved, 1 changed." << 1;
 }
@@ -238,13 +238,13 @@ void CompareWindowTest::marksFollowEachActionAndEndGivesTheNormalListBack()
     QCOMPARE(Names(), (QStringList{"A", "F", "B2", "C", "D", "E"}));
     QVERIFY(!Shown()[0].selectable);
     QCOMPARE(Shown()[0].change, QStringLiteral("gone"));
-    QCOMPARE(dlg_->statusLine->text(), QStringLiteral("Deleted 1 program."));
-    QCOMPARE(Counts(), QStringLiteral("Compared with earlier.bin (same image): 0 new, 2 gone, 1 moved, 3 changed."));
+    QCOMPARE(dlg_->statusLine->text(), QStringLiteral("Deleted 1 TV program."));
+    QCOMPARE(Counts(), QStringLiteral("Compared with earlier.bin (same image): 2 gone, 1 moved, 3 changed."));
     // Undo: A is back and unmarked.
     dlg_->Arranging().Undo();
     QCOMPARE(Shown()[1].change, QString());
     QVERIFY(Shown()[1].selectable);
-    QCOMPARE(Counts(), QStringLiteral("Compared with earlier.bin (same image): 0 new, 1 gone, 1 moved, 3 changed."));
+    QCOMPARE(Counts(), QStringLiteral("Compared with earlier.bin (same image): 1 gone, 1 moved, 3 changed."));
     // Selecting every row and deleting leaves the gone rows alone: they stand
     // for no record of the open image.
     dlg_->OnSelectAll();
@@ -308,7 +308,7 @@ void CompareWindowTest::thePairingCanBeSwitched()
     QCOMPARE(Shown()[0].change, QStringLiteral("satellite ID was 7; transponder ID was 20; service ID was 28106; "
                                                "video PID was 4530; audio PID was 5530; name was Das Erste"));
     // Bayern 3, at the same place in both, has the scan's own ids.
-    QCOMPARE(Counts(), QStringLiteral("Compared with earlier.bin (same image): 0 new, 0 gone, 0 moved, 6 changed."));
+    QCOMPARE(Counts(), QStringLiteral("Compared with earlier.bin (same image): 6 changed."));
 }
 
 void CompareWindowTest::eachActionIsSaidInTheListsWords()

@@ -9,6 +9,7 @@
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"
 #include "ui/list/EditActions.h"
+#include "ui/bulk/CleanUpPreview.h"
 #include "ui/bulk/RenamePreview.h"
 
 #include <QAction>
@@ -52,6 +53,7 @@ private slots:
     void cleanup();
 
     void aRecordOverTheStructureOpensNoEditorAndNoActionWritesIt();
+    void aCleanUpLeavesTheReadOnlyRowUntickedWithTheReasonAndDeletesTheRest();
     void saveOverAFileKeepsItsFirstOriginalOnce();
 
 private:
@@ -109,18 +111,65 @@ void ReadOnlyWindowTest::aRecordOverTheStructureOpensNoEditorAndNoActionWritesIt
         QVERIFY(!dlg_->HasUnsavedEdits());
 
         // Neither does renaming it. Read in Latin-1 every name reads and would
-        // be written back as it was, so the rename does reach the record.
+        // be written back as it was, so the rename does reach the record: the
+        // preview shows it left as it is, with the reason, and OK has nothing
+        // to write.
         dlg_->OnNameCharset("ISO-8859-1");
         dlg_->SelectRows({row});
-        const bool previewShown =
-            AnswerModal<RenamePreview>([this] { dlg_->editActions->rename->trigger(); }, [](RenamePreview& preview) {
+        QString note;
+        bool okEnabled = true;
+        const bool previewShown = AnswerModal<RenamePreview>(
+            [this] { dlg_->editActions->rename->trigger(); }, [&](RenamePreview& preview) {
                 preview.SetRule({QStringLiteral("^"), QStringLiteral("X"), true, true});
+                const QAbstractItemModel* rows = preview.Rows()->model();
+                note = rows->data(rows->index(0, rows->columnCount() - 1)).toString();
+                okEnabled = preview.OkButton()->isEnabled();
                 preview.OkButton()->click();
             });
         QVERIFY2(previewShown, overlap.description.c_str());
+        QCOMPARE(note, QStringLiteral("Not written: ") + reason);
+        QVERIFY(!okEnabled);
         QVERIFY2(ImageNow() == Opened(), overlap.description.c_str());
-        QCOMPARE(dlg_->statusLine->text(), QStringLiteral("Not changed: ") + reason);
         QVERIFY(!dlg_->editActions->undo->isEnabled());
+    }
+}
+
+// Every program of the overlap images is in no favourite group: the clean-up
+// of that kind lists them all, the read-only one unticked and greyed with the
+// guard's reason, and OK deletes the others as one step.
+void ReadOnlyWindowTest::aCleanUpLeavesTheReadOnlyRowUntickedWithTheReasonAndDeletesTheRest()
+{
+    for (const auto& overlap : OverlapImages()) {
+        const QString reason = QString::fromUtf8(overlap.reason.data(), static_cast<qsizetype>(overlap.reason.size()));
+        QVERIFY(OpenBytes(overlap.built.bytes));
+        const std::size_t tv = app_.state().database().numTv;
+        int readOnlyRows = 0;
+        bool okEnabled = false;
+        const bool previewShown = AnswerModal<CleanUpPreview>(
+            [this] { MenuCommand(*dlg_, res::ID_TOOLS_CLEANUP)->trigger(); }, [&](CleanUpPreview& preview) {
+                preview.SetKinds({false, false, false, true, false});
+                const QAbstractItemModel* rows = preview.List()->model();
+                for (int row = 0; row < rows->rowCount(); ++row) {
+                    const QString why = rows->index(row, 5).data().toString();
+                    if (!why.endsWith(QStringLiteral(". Not written: ") + reason))
+                        continue;
+                    ++readOnlyRows;
+                    QVERIFY(!(rows->flags(rows->index(row, 0)) & Qt::ItemIsEnabled));
+                    QCOMPARE(rows->index(row, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+                }
+                okEnabled = preview.OkButton()->isEnabled();
+                preview.OkButton()->click();
+            });
+        QVERIFY2(previewShown, overlap.description.c_str());
+        QCOMPARE(readOnlyRows, 1);
+        QVERIFY(okEnabled);
+        QCOMPARE(std::size_t{app_.state().database().numTv}, std::size_t{1});
+        QCOMPARE(int(app_.state().database().numRadio), 0);
+        QCOMPARE(dlg_->statusLine->text(),
+                 QStringLiteral("Cleaned up: deleted %1 TV programs and 12 radio programs.").arg(tv - 1));
+        // One step, which Undo takes back whole.
+        dlg_->Arranging().Undo();
+        QVERIFY2(ImageNow() == Opened(), overlap.description.c_str());
     }
 }
 

@@ -182,7 +182,11 @@ QString EffectText(const CarryOverPlan& plan, const std::function<QString(const 
     }
     if (deleted > 0)
         parts << QStringLiteral("deletes %1 not matched").arg(GroupedCountText(deleted, "program", "programs"));
-    return QStringLiteral("OK %1, as one step that Undo takes back.").arg(parts.join(QStringLiteral(", ")));
+    QString text = QStringLiteral("OK %1, as one step that Undo takes back.").arg(parts.join(QStringLiteral(", ")));
+    // Read-only programs are left out, each named with the reason.
+    for (const SkippedRecord& skipped : plan.Skipped())
+        text += QStringLiteral("\n%1. %2").arg(QString::fromStdString(skipped.what), NotWrittenText(skipped.reason));
+    return text;
 }
 
 } // namespace

@@ -33,7 +33,7 @@ void CleanUpCommand::Apply(const CleanUpPlan& plan)
     step_.Run(
         QStringLiteral("Clean up"), [&] { return ApplyCleanUp(state_.image(), state_.database(), plan); },
         [](const ChangeOutcome& outcome) {
-            const QString deleted = RecordCountsText(outcome.removed, GroupedCountText);
+            const QString deleted = DeletionText(outcome, GroupedCountText);
             return deleted.isEmpty() ? QStringLiteral("Clean up: nothing to delete.")
                                      : QStringLiteral("Cleaned up: deleted %1.").arg(deleted);
         });

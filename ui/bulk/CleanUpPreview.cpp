@@ -84,7 +84,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
         Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-        // A program that goes with its transponder cannot be kept alone.
+        // A program that goes with its transponder cannot be kept alone; a
+        // read-only record stays whatever is ticked.
+        if (index.isValid() && !Item(index).readOnly.empty())
+            return flags & ~Qt::ItemIsEnabled;
         if (index.isValid() && index.column() == 0 && Item(index).candidate.reason != CleanUpReason::WithTransponder)
             flags |= Qt::ItemIsUserCheckable;
         return flags;
@@ -103,6 +106,8 @@ public:
         const CleanUpRecord& record = item.candidate.record;
         if (index.column() == 0)
             return RecordText(record);
+        if (index.column() == 5 && !item.readOnly.empty())
+            return ReasonText(item.candidate) + QStringLiteral(". ") + NotWrittenText(item.readOnly);
         if (index.column() == 5)
             return ReasonText(item.candidate);
         const CleanUpListing where = ListCleanUpRecord(db_, ids_, record);
@@ -190,9 +195,7 @@ namespace {
 
 QString KindText(CleanUpKind kind, std::size_t count)
 {
-    const std::string_view name = CleanUpKindName(kind);
-    QString text = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
-                                                 GroupedNumber(count));
+    QString text = QStringLiteral("%1 (%2)").arg(CleanUpKindName(kind), GroupedNumber(count));
     if (kind == CleanUpKind::Scrambled)
         text += QStringLiteral(": the box's scan sets this flag, and it is sometimes wrong");
     else if (kind == CleanUpKind::LeftEmpty)

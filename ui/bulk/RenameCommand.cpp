@@ -41,7 +41,7 @@ void RenameCommand::Run()
     const std::vector<ProgramEntry> programs = Programs();
     const NameCharset charset = state_.nameCharset().charset;
     RenamePreview preview(window_, state_.database(), [&](const RenameRule& rule) {
-        return PlanRename(state_.database(), programs, rule, charset);
+        return PlanRename(state_.image(), state_.database(), programs, rule, charset);
     });
     if (preview.DoModal() != QDialog::Accepted)
         return;
@@ -67,6 +67,8 @@ void RenameCommand::Apply(const RenamePlan& plan)
             QString status = QStringLiteral("Renamed %1").arg(GroupedCountText(plan.renamed, "program", "programs"));
             if (plan.leftUnchanged > 0)
                 status += QStringLiteral("; %1 left unchanged").arg(GroupedNumber(plan.leftUnchanged));
+            if (plan.readOnly > 0)
+                status += QStringLiteral("; %1 read-only, not written").arg(GroupedNumber(plan.readOnly));
             // A renamed record that other entries share renames them too.
             if (!shared.isEmpty())
                 status += QStringLiteral("; ") + shared;

@@ -50,7 +50,7 @@ public:
             return {};
         const RenamePlan::Row& row = plan_->rows[static_cast<std::size_t>(index.row())];
         const NameRename& rename = row.rename;
-        const bool left = !rename.Changes() && rename.result != RenameResult::NotMatched;
+        const bool left = (!rename.Changes() && rename.result != RenameResult::NotMatched) || !row.readOnly.empty();
         if (role == Qt::ForegroundRole && left)
             return QBrush(QColor(0xB0, 0x00, 0x00));
         if (role != Qt::DisplayRole)
@@ -60,6 +60,8 @@ public:
         case kName: return rename.before;
         case kNewName: return rename.result == RenameResult::NotMatched ? QString() : rename.after;
         case kNote:
+            if (!row.readOnly.empty())
+                return NotWrittenText(row.readOnly);
             if (rename.result == RenameResult::Cut)
                 return QStringLiteral("cut to %1 bytes").arg(kNameBytes);
             if (left)
@@ -91,9 +93,14 @@ QString CountsText(const RenamePlan& plan)
                    QStringLiteral("%1 renamed").arg(GroupedNumber(plan.renamed));
     if (plan.cut > 0)
         text += QStringLiteral(" (%1 cut)").arg(GroupedNumber(plan.cut));
-    return text + QStringLiteral(", %1 left unchanged, %2 not matched.")
-                      .arg(GroupedNumber(plan.leftUnchanged),
-                           GroupedNumber(plan.notMatched));
+    // Counts of zero are not named.
+    if (plan.leftUnchanged > 0)
+        text += QStringLiteral(", %1 left unchanged").arg(GroupedNumber(plan.leftUnchanged));
+    if (plan.notMatched > 0)
+        text += QStringLiteral(", %1 not matched").arg(GroupedNumber(plan.notMatched));
+    if (plan.readOnly > 0)
+        text += QStringLiteral(", %1 read-only").arg(GroupedNumber(plan.readOnly));
+    return text + QLatin1Char('.');
 }
 
 // What OK will write, in one sentence.

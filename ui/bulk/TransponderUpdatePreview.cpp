@@ -137,7 +137,7 @@ public:
         case 1: return PolarisationName(change.before.polarisation);
         case 2: return korvex::Change(change.before.frequency, change.frequency);
         case 3: return korvex::Change(change.before.symbolRate, change.symbolRate);
-        case 4: return change.refusal.empty() ? QString() : QStringLiteral("Not written: ") + QString::fromStdString(change.refusal);
+        case 4: return change.refusal.empty() ? QString() : NotWrittenText(change.refusal);
         default: return {};
         }
     }

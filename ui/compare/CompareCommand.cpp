@@ -219,9 +219,9 @@ void CompareCommand::AfterFill()
 QString CompareCommand::CountsText() const
 {
     const ComparisonCounts& c = marks_.counts;
-    return QStringLiteral("Compared with %1 (%2): %3 new, %4 gone, %5 moved, %6 changed.")
-        .arg(earlierName_, PairingText(pairing_), GroupedNumber(c.added), GroupedNumber(c.gone),
-             GroupedNumber(c.moved), GroupedNumber(c.changed));
+    return QStringLiteral("Compared with %1 (%2): %3.")
+        .arg(earlierName_, PairingText(pairing_),
+             ComparisonCountsText(c.added, c.gone, c.moved, c.changed, GroupedCountText));
 }
 
 void CompareCommand::MarkTree(bool marks)

@@ -176,14 +176,14 @@ QString RecordMark::Text(const NameCharset& names) const
 {
     QStringList parts;
     if (kinds & kChangeGone)
-        parts << QStringLiteral("gone");
+        parts << GoneWord();
     if (kinds & kChangeNew)
-        parts << QStringLiteral("new");
+        parts << NewWord();
     if (kinds & kChangeMoved) {
         // A program that changed tabs is moved from one tab's list to the
         // other's: both tabs are named.
         const bool withTab = program && movedFrom.known && movedTo.known && movedFrom.radioTab != movedTo.radioTab;
-        parts << QStringLiteral("moved from %1 to %2").arg(NumberText(movedFrom, withTab), NumberText(movedTo, withTab));
+        parts << MovedText(NumberText(movedFrom, withTab), NumberText(movedTo, withTab));
     }
     if ((kinds & kChangeChanged) && fields)
         for (const FieldChange& field : *fields) {

@@ -204,7 +204,7 @@ QVariant ChannelListModel::ChangeData(const Row& row, int index, int role) const
     const RecordMark* mark = gone ? nullptr : marks_->Mark(RowKey(index));
     const unsigned kinds = gone ? kChangeGone : (mark ? mark->kinds : 0);
     if (role == Qt::DisplayRole)
-        return gone ? QStringLiteral("gone") : (mark ? mark->Text(charset_) : QString());
+        return gone ? GoneWord() : (mark ? mark->Text(charset_) : QString());
     if (role == Qt::BackgroundRole) {
         // One colour per kind; the "Change" column says the same in words.
         if (kinds & kChangeChanged)

@@ -2,6 +2,7 @@
 
 #include "db/ChannelDatabase.h"
 #include "db/CleanUp.h"
+#include "text/ShownText.h"
 
 #include "ui/shell/AccessKeys.h"
 
@@ -77,8 +78,7 @@ EditActions::EditActions(QWidget* window, QWidget* rowKeys) : QObject(window), m
     menu_->addAction(selectAll);
     QMenu* select = menu_->addMenu(QStringLiteral("Select"));
     for (std::size_t kind = 0; kind < selectKind.size(); ++kind) {
-        const std::string_view name = CleanUpKindName(static_cast<CleanUpKind>(kind));
-        selectKind[kind] = Make(window, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+        selectKind[kind] = Make(window, CleanUpKindName(static_cast<CleanUpKind>(kind)));
         select->addAction(selectKind[kind]);
     }
     selectLocked = Make(window, QStringLiteral("Locked"));

@@ -1,7 +1,6 @@
 #include "ui/list/ListArranger.h"
 
 #include "codepage/Utf16Text.h"
-#include "db/LoadDatabase.h"
 #include "text/ShownText.h"
 
 #include <algorithm>
@@ -154,135 +153,41 @@ ChangeReport ListArranger::Delete(std::span<const int> rows)
 {
     if (rows.empty())
         return {false, QStringLiteral("Nothing is selected.")};
-    const ListType type = state_.list().ListType;
-    if (type == ListType::Satellites)
-        return DeleteSatellites(rows);
-    if (type == ListType::SatTransponders)
-        return DeleteTransponders(rows);
-    return DeletePrograms(rows);
-}
-
-ChangeReport ListArranger::DeletePrograms(std::span<const int> rows)
-{
-    FlashImage& image = state_.image();
     const ChannelDatabase& db = state_.database();
-    std::vector<std::uint32_t> tv, radio;
-    for (const ProgramEntry& p : ProgramsOf(rows))
-        (p.table == ProgTable::Tv ? tv : radio).push_back(p.position);
-    // Both tables are checked before either is written: one action, whole or
-    // not at all.
-    for (const auto& [positions, table] : {std::pair{&tv, ProgTable::Tv}, std::pair{&radio, ProgTable::Radio}}) {
-        if (positions->empty())
-            continue;
-        if (const std::string why = ArrangeRefusal(image, db, BlockOf(table)); !why.empty())
-            return {false, QStringLiteral("Not deleted: %1.").arg(FromStd(why))};
-    }
-    for (const auto& [positions, table] : {std::pair{&tv, ProgTable::Tv}, std::pair{&radio, ProgTable::Radio}}) {
-        if (positions->empty())
-            continue;
-        const ChangeOutcome outcome = korvex::DeletePrograms(image, db, table, *positions);
-        if (!outcome.done)
-            return {false, QStringLiteral("Not deleted: %1.").arg(FromStd(outcome.refusal))};
-    }
-    return {true, QStringLiteral("Deleted %1.").arg(GroupedCountText(tv.size() + radio.size(), "program", "programs"))};
-}
-
-namespace {
-
-// What a cascade removed and kept, added up over several deletions.
-struct CascadeTotals {
-    std::array<std::uint32_t, 4> removed{};
-    std::uint32_t keptTransponders = 0;
-    std::uint32_t keptPrograms = 0;
-
-    void Add(const ChangeOutcome& outcome)
-    {
-        for (std::size_t i = 0; i < removed.size(); ++i)
-            removed[i] += outcome.removed[i];
-        keptTransponders += outcome.keptTransponders;
-        keptPrograms += outcome.keptPrograms;
-    }
-
-    QString Text() const
-    {
-        QStringList parts;
-        if (removed[0] > 0)
-            parts << GroupedCountText(removed[0], "satellite", "satellites");
-        if (removed[1] > 0)
-            parts << GroupedCountText(removed[1], "transponder", "transponders");
-        if (removed[2] > 0)
-            parts << GroupedCountText(removed[2], "TV program", "TV programs");
-        if (removed[3] > 0)
-            parts << GroupedCountText(removed[3], "radio program", "radio programs");
-        QString text = QStringLiteral("Deleted %1.").arg(parts.join(QStringLiteral(", ")));
-        QStringList kept;
-        if (keptTransponders > 0)
-            kept << GroupedCountText(keptTransponders, "transponder", "transponders");
-        if (keptPrograms > 0)
-            kept << GroupedCountText(keptPrograms, "program", "programs");
-        if (!kept.isEmpty())
-            text += QStringLiteral(" Kept %1 that another satellite or transponder with the same ID still claims.")
-                        .arg(kept.join(QStringLiteral(" and ")));
-        return text;
-    }
-};
-
-} // namespace
-
-ChangeReport ListArranger::DeleteSatellites(std::span<const int> rows)
-{
-    FlashImage& image = state_.image();
-    ChannelDatabase& db = state_.database();
     const ListState& list = state_.list();
-    // Each deletion moves the entries after it, so the satellites are found
-    // again by their record's offset after each one.
-    std::vector<std::uint32_t> offsets;
-    for (const int row : rows) {
-        const std::uint16_t s = list.RowMap[static_cast<std::size_t>(row) % kMaxListRows];
-        if (s < db.numSats)
-            offsets.push_back(RecordOffsetOf(db.sats[s].entryWord));
+    DeletionChoice choice;
+    const auto recordOf = [&](int row) { return list.RowMap[static_cast<std::size_t>(row) % kMaxListRows]; };
+    switch (list.ListType) {
+    case ListType::Satellites:
+        for (const int row : rows)
+            choice.satellites.push_back(recordOf(row));
+        break;
+    case ListType::SatTransponders:
+        // The list holds the chosen satellite's transponders; each is found
+        // in the table by its record.
+        for (const int row : rows) {
+            const std::uint16_t t = recordOf(row);
+            if (t >= db.satTps.size())
+                continue;
+            const auto tps = db.Tps();
+            const auto it = std::find_if(tps.begin(), tps.end(), [&](const TpRecord& tp) {
+                return RecordOffsetOf(tp.entryWord) == RecordOffsetOf(db.satTps[t].entryWord);
+            });
+            if (it != tps.end())
+                choice.transponders.push_back(static_cast<std::size_t>(it - tps.begin()));
+        }
+        break;
+    default:
+        for (const ProgramEntry& p : ProgramsOf(rows))
+            choice.programs[IndexOf(p.table)].push_back(p.position);
+        break;
     }
-    CascadeTotals totals;
-    for (const std::uint32_t offset : offsets) {
-        const auto sats = db.Sats();
-        const auto it = std::find_if(sats.begin(), sats.end(),
-                                     [offset](const SatRecord& s) { return RecordOffsetOf(s.entryWord) == offset; });
-        if (it == sats.end())
-            continue;  // already gone with an earlier one of the same id
-        const ChangeOutcome outcome = DeleteSatellite(image, db, static_cast<std::size_t>(it - sats.begin()));
-        if (!outcome.done)
-            return {false, QStringLiteral("Not deleted: %1.").arg(FromStd(outcome.refusal))};
-        totals.Add(outcome);
-        LoadDatabase(image, db);
-    }
-    return {true, totals.Text()};
-}
-
-ChangeReport ListArranger::DeleteTransponders(std::span<const int> rows)
-{
-    FlashImage& image = state_.image();
-    ChannelDatabase& db = state_.database();
-    const ListState& list = state_.list();
-    std::vector<std::uint32_t> offsets;
-    for (const int row : rows) {
-        const std::uint16_t t = list.RowMap[static_cast<std::size_t>(row) % kMaxListRows];
-        if (t < db.satTps.size())
-            offsets.push_back(RecordOffsetOf(db.satTps[t].entryWord));
-    }
-    CascadeTotals totals;
-    for (const std::uint32_t offset : offsets) {
-        const auto tps = db.Tps();
-        const auto it = std::find_if(tps.begin(), tps.end(),
-                                     [offset](const TpRecord& t) { return RecordOffsetOf(t.entryWord) == offset; });
-        if (it == tps.end())
-            continue;
-        const ChangeOutcome outcome = DeleteTransponder(image, db, static_cast<std::size_t>(it - tps.begin()));
-        if (!outcome.done)
-            return {false, QStringLiteral("Not deleted: %1.").arg(FromStd(outcome.refusal))};
-        totals.Add(outcome);
-        LoadDatabase(image, db);
-    }
-    return {true, totals.Text()};
+    // Everything named and what goes with it, as one change, whole or not at
+    // all.
+    const ChangeOutcome outcome = ApplyDeletion(state_.image(), db, PlanDeletion(db, choice));
+    if (!outcome.done)
+        return {false, QStringLiteral("Not deleted: %1.").arg(FromStd(outcome.refusal))};
+    return {true, QStringLiteral("Deleted %1.").arg(DeletionText(outcome, GroupedCountText))};
 }
 
 ChangeReport ListArranger::ChangeFlags(std::span<const int> rows, FlagChange change, const QString& what)

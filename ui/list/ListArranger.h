@@ -46,9 +46,6 @@ public:
 private:
     std::optional<ProgTable> ListedTable() const;
     ChangeReport Reorder(ProgTable table, const std::vector<std::uint32_t>& order, const QString& done);
-    ChangeReport DeletePrograms(std::span<const int> rows);
-    ChangeReport DeleteSatellites(std::span<const int> rows);
-    ChangeReport DeleteTransponders(std::span<const int> rows);
 
     ProgramState& state_;
 };
