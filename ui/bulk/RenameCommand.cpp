@@ -51,7 +51,8 @@ void RenameCommand::Apply(const RenamePlan& plan)
     if (!plan.refusal.empty() || plan.renamed == 0)
         return;
     step_.Run(
-        QStringLiteral("Rename"), [&] { return RenamePrograms(state_.image(), state_.database(), plan.Renames()); },
+        ImageChangeKind::ListCommand, QStringLiteral("Rename"),
+        [&] { return RenamePrograms(state_.image(), state_.database(), plan.Renames()); },
         [&](const ChangeOutcome&) {
             QString status = QStringLiteral("Renamed %1").arg(GroupedCountText(plan.renamed, "program", "programs"));
             if (plan.leftUnchanged > 0)

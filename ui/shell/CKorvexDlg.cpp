@@ -58,6 +58,7 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
       state_(state),
       platform_(platform),
       document_(state),
+      changes_(state, document_),
       tree_(state)
 {
     // A window with caption, system menu, minimise and maximise boxes, as
@@ -80,11 +81,12 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
     editActions = new EditActions(this, channelList);
     selection_ = std::make_unique<ListSelection>(channelList, listFilter_, listModel_);
     find_ = std::make_unique<FindField>(findField, *selection_);
-    step_ = std::make_unique<HistoryStep>(state, document_, statusLine, [this] { ShowImageAgain(); });
+    changes_.AddListener(*this);
+    step_ = std::make_unique<HistoryStep>(changes_, statusLine);
     arrange_ = std::make_unique<ArrangeCommands>(
         state, platform, document_, *step_,
         ArrangeCommands::Parts{this, editActions, selection_.get(), findField, statusLine});
-    editing_ = std::make_unique<RecordEditing>(state, document_, satEditDlg, tpEditDlg, progEditDlg);
+    editing_ = std::make_unique<RecordEditing>(state, changes_, satEditDlg, tpEditDlg, progEditDlg);
     files_ = std::make_unique<FileCommands>(state, platform, document_, this, statusLine,
                                             FileCommands::Show{[this] { ShowOpenedImage(); }, [this] { UpdateTitle(); }});
     listCommands_ = std::make_unique<ListCommands>(
@@ -573,30 +575,9 @@ void CKorvexDlg::OnListOpenKey()
 
 void CKorvexDlg::EditRow(const QModelIndex& shown)
 {
-    const std::optional<int> record = selection_->RecordRow(shown.row());
-    if (!record)  // a program gone since an earlier image
-        return;
-    const int row = *record;
-    if (!editing_->Edit(row))
-        return;
-    statusLine->clear();
-    UpdateEditActions();
-    UpdateTitle();
-    if (!document_.Reload()) {
-        // An edit broke the image's own checks: show nothing that could
-        // be edited against the now empty database.
-        ClearView();
-        ShowWarning(platform_, this, kBinFileNotRight);
-        return;
-    }
-    FillList(state_.list().ListType);
-    UpdateCounters();
-    RefreshTreeLabels();
-    // The keyboard cursor stays on the row, which the refill left
-    // unselected, so that the keys go on from where they were.
-    const QModelIndex again = listFilter_->mapFromSource(listModel_->index(row, 0));
-    if (again.isValid())
-        channelList->selectionModel()->setCurrentIndex(again, QItemSelectionModel::NoUpdate);
+    // A greyed row stands for a program gone since an earlier image.
+    if (const std::optional<int> record = selection_->RecordRow(shown.row()); record && editing_->Edit(*record))
+        statusLine->clear();
 }
 
 void CKorvexDlg::FillList(ListType listType)
@@ -652,28 +633,33 @@ void CKorvexDlg::UpdateEditActions()
     listCommands_->UpdateActions();
 }
 
-void CKorvexDlg::ShowImageAgain()
+void CKorvexDlg::ImageChanging()
 {
-    // What is selected, and which satellite and transponder the tree chose,
-    // by their records' places in the image: indices change when entries do.
-    const std::vector<std::uint64_t> selectedKeys = selection_->Keys();
-    const ChannelTree::Chosen chosen = tree_.Remember(selectedSat, selectedTp);
+    // By their records' places in the image: indices change when entries do.
+    keysBeforeChange_ = selection_->Keys();
+    chosenBeforeChange_ = tree_.Remember(selectedSat, selectedTp);
+}
 
+void CKorvexDlg::ImageChanged(const ImageChange& change)
+{
     UpdateTitle();
-    if (!document_.Reload()) {
+    if (!change.loads) {
+        // A change broke the image's own checks: show nothing that could be
+        // changed against the now empty database.
         ClearView();
         UpdateEditActions();
         ShowWarning(platform_, this, kBinFileNotRight);
         return;
     }
     ListType listType = state_.list().ListType;
-    tree_.Relocate(chosen, listType, selectedSat, selectedTp);
-
+    tree_.Relocate(chosenBeforeChange_, listType, selectedSat, selectedTp);
     UpdateCounters();
     tree_.ShowAgain(listType, selectedSat, selectedTp);
     FillList(listType);
-
-    selection_->SelectKeys(selectedKeys);
+    if (change.kind == ImageChangeKind::Edit)
+        selection_->PutCursorOn(state_.list().CurrentRow);
+    else
+        selection_->SelectKeys(keysBeforeChange_);
     UpdateEditActions();
 }
 

@@ -9,6 +9,7 @@
 #include "ui/list/ChannelListModel.h"
 #include "ui/list/ChannelTree.h"
 #include "ui/list/ArrangeCommands.h"
+#include "app/ImageChanges.h"
 #include "app/ModalDialog.h"
 #include "app/OpenImage.h"
 #include "app/Platform.h"
@@ -49,7 +50,9 @@ class ListSelection;
 class NamesMenu;
 class RecordEditing;
 
-class CKorvexDlg final : public ModalDialog {
+// The window is one listener of the door every change of the image passes
+// (ImageChanges): after each change it shows the image again, once.
+class CKorvexDlg final : public ModalDialog, private ImageChangeListener {
 public:
     CKorvexDlg(ProgramState& state, Platform& platform);
     ~CKorvexDlg() override;
@@ -114,6 +117,8 @@ public:
     void OnCompareWith();
     void OnEndComparison();
     CompareCommand& Comparison() const { return *compare_; }
+    // The one door through which the open image changes.
+    ImageChanges& Changes() { return changes_; }
 
     // The source rows of the list (as RowMap counts them) that are selected,
     // in ascending order.
@@ -162,9 +167,14 @@ private:
     void RefreshTreeLabels();
     // Shows an image just opened: counters, tree and the list of all programs.
     void ShowOpenedImage();
-    // Decodes the image again and rebuilds the tree, the counters and the
-    // list, keeping the selected records selected where they still are.
-    void ShowImageAgain();
+    // Before a change: the selected records and the satellite and
+    // transponder the tree chose, by their places in the image.
+    void ImageChanging() override;
+    // After a change: the tree, the counters and the list as the image now
+    // stands, the selected records selected again where they still are; after
+    // an editor's OK nothing is selected and the keyboard cursor stays on the
+    // edited row, so that the keys go on from where they were.
+    void ImageChanged(const ImageChange& change) override;
     // The list of all programs under the TV (0) or Radio (1) tab, the tree
     // and the tab strip showing it.
     void ShowAllPrograms(std::uint32_t tab);
@@ -199,6 +209,9 @@ private:
     NamesMenu* namesMenu_ = nullptr;
     // The open image: open, reload, the history bracket, unsaved, save.
     OpenImage document_;
+    ImageChanges changes_;
+    std::vector<std::uint64_t> keysBeforeChange_;
+    ChannelTree::Chosen chosenBeforeChange_{};
     ChannelTree tree_;
     // The units the window hands its commands to.
     std::unique_ptr<ListSelection> selection_;
