@@ -55,15 +55,29 @@ void OpenImage::Begin()
     state_.history().Begin(state_.image());
 }
 
-void OpenImage::Commit(const std::string& label)
+bool OpenImage::Commit(const std::string& label)
 {
-    state_.history().Commit(state_.image(), label);
+    return state_.history().Commit(state_.image(), label);
 }
 
 void OpenImage::Revert()
 {
+    // An editor's Cancel writes nothing; what its choices put in the live
+    // record stays there until the next decode.
+    if (!state_.history().ChangedSinceBegin(state_.image()))
+        return;
     state_.history().Revert(state_.image());
     Reload();
+}
+
+bool OpenImage::Undo()
+{
+    return state_.history().Undo(state_.image());
+}
+
+bool OpenImage::Redo()
+{
+    return state_.history().Redo(state_.image());
 }
 
 bool OpenImage::HasUnsavedEdits() const

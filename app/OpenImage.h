@@ -2,8 +2,8 @@
 // The image the user has open, apart from any window: opening a file into
 // the scratch image and adopting it only once it loads, decoding it again
 // after a change, the history bracket around an action that writes it,
-// "unsaved", and saving it. The main window calls it; so does every command
-// that changes the image.
+// "unsaved", and saving it. The main window calls it; every change of the
+// image comes through ImageChanges, which brackets it here.
 
 #include "app/ProgramState.h"
 
@@ -38,13 +38,6 @@ public:
     // passes the loader's checks is no longer loaded, and false is returned.
     bool Reload();
 
-    // The history bracket: Begin before an action writes the image; Commit
-    // keeps what it changed as one step (nothing when it changed nothing);
-    // Revert puts back whatever a refused action wrote and decodes again.
-    void Begin();
-    void Commit(const std::string& label);
-    void Revert();
-
     // True while the image differs from what the last Open took in or the
     // last Save wrote.
     bool HasUnsavedEdits() const;
@@ -55,6 +48,23 @@ public:
     QString Save(const QString& path);
 
 private:
+    // The image is changed through ImageChanges alone, so that every change
+    // is recorded and told.
+    friend class ImageChanges;
+
+    // The history bracket: Begin before an action writes the image; Commit
+    // keeps what it changed as one step (nothing, and false, when it changed
+    // nothing); Revert puts back whatever a refused action wrote and decodes
+    // again, and leaves an image it did not write, and its database, as they
+    // are.
+    void Begin();
+    bool Commit(const std::string& label);
+    void Revert();
+    // Write the bytes of the step Undo takes back or Redo makes again; false
+    // when there is none. The image still has to be decoded again.
+    bool Undo();
+    bool Redo();
+
     ProgramState& state_;
     bool loaded_ = false;
 };

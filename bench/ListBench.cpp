@@ -1,18 +1,23 @@
 // The main window on the largest image: each list type filled with its widest
 // content, and drawn; the edit cycle (encode one program, load the database
 // again, refill the 5000-row list), and the whole dispatch of an edit through
-// the program editor; scrolling the 5000-row list; Open through to the list
-// drawn.
+// the program editor, and from its OK alone; scrolling the 5000-row list;
+// Open through to the list drawn.
 
 #include "bench/BenchWindow.h"
 #include "db/Encoders.h"
 #include "db/LoadDatabase.h"
+#include "res/EditorTemplates.h"
+#include "res/Templates.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+
+#include <chrono>
 
 namespace korvex::bench {
 namespace {
@@ -135,6 +140,43 @@ void EditThroughTheEditor(benchmark::State& state)
     }
 }
 
+// From the program editor's OK, a name changed, to the 5000-row list drawn
+// again: the step kept through the one door for changes, the image decoded
+// again, and the tree, the counters and the list shown again. The step is
+// undone, untimed, after each run.
+void EditorOkToListDrawn(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    BenchWindow& window = BenchWindow::Get();
+    if (!Prepare(state, window, TvVideo::None, 1))
+        return;
+    window.dialog->FillList(ListType::AllPrograms);
+    window.WaitUntilListDrawn();
+    int row = 0;
+    for (auto _ : state) {
+        window.dialog->channelList->selectRow(row);
+        window.Settle();
+        Clock::time_point start;
+        // The editor's modal loop is running when the timer fires.
+        QTimer::singleShot(0, window.dialog.get(), [&] {
+            ProgEditDlg& editor = window.dialog->progEditDlg;
+            res::FindControl<QLineEdit>(&editor, res::prog_edit::IDC_NAME)->setText(QStringLiteral("Edited"));
+            start = Clock::now();
+            editor.OnOK();
+        });
+        window.dialog->OnListDblClk();
+        if (!window.platform.messages.empty() || !window.WaitUntilListDrawn() ||
+            !window.state.history().CanUndo()) {
+            state.SkipWithError("the edit did not go through");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        window.dialog->Arranging().Undo();
+        window.WaitUntilListDrawn();
+        row = (row + 997) % window.dialog->channelList->model()->rowCount();
+    }
+}
+
 // Scrolling the 5000-row list a page down, wrapping round at the end, until
 // the rows that came into view have been drawn.
 void ScrollPage(benchmark::State& state)
@@ -184,6 +226,9 @@ const bool kRegistered = [] {
     Register("EditCycle/Radio5000", EditCycle, false);
     Register("EditCycle/Radio5000/Drawn", EditCycle, true);
     Register("EditCycle/Radio5000/ThroughTheEditor/Drawn", EditThroughTheEditor);
+    benchmark::RegisterBenchmark("EditorOk/Radio5000/OkToListDrawn", EditorOkToListDrawn)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     Register("Scroll/Radio5000/PageDown/Drawn", ScrollPage);
     Register("Open/LargestImage/Drawn", OpenLargest);
     return true;

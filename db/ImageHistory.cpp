@@ -76,6 +76,11 @@ void ImageHistory::Revert(FlashImage& image) const
     image.bytes = *before_;
 }
 
+bool ImageHistory::ChangedSinceBegin(const FlashImage& image) const
+{
+    return std::memcmp(before_->data(), image.bytes.data(), kImageCapacity) != 0;
+}
+
 const std::string& ImageHistory::UndoLabel() const
 {
     return CanUndo() ? steps_[done_ - 1].label : kNoLabel;
@@ -84,6 +89,16 @@ const std::string& ImageHistory::UndoLabel() const
 const std::string& ImageHistory::RedoLabel() const
 {
     return CanRedo() ? steps_[done_].label : kNoLabel;
+}
+
+std::span<const ImageHistory::Range> ImageHistory::UndoRanges() const
+{
+    return CanUndo() ? std::span<const Range>(steps_[done_ - 1].ranges) : std::span<const Range>();
+}
+
+std::span<const ImageHistory::Range> ImageHistory::RedoRanges() const
+{
+    return CanRedo() ? std::span<const Range>(steps_[done_].ranges) : std::span<const Range>();
 }
 
 bool ImageHistory::Undo(FlashImage& image)

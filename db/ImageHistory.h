@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ namespace korvex {
 class ImageHistory {
 public:
     using ImageBytes = std::array<std::uint8_t, kImageCapacity>;
+
+    // A run of bytes a step changed: where it starts, and the bytes there
+    // before and after the step.
+    struct Range {
+        std::uint32_t offset;
+        std::vector<std::uint8_t> before;
+        std::vector<std::uint8_t> after;
+    };
 
     ImageHistory();
     ~ImageHistory();
@@ -41,12 +50,17 @@ public:
     // Puts back the bytes the image had at Begin: for an action that failed
     // halfway, so that it leaves nothing behind.
     void Revert(FlashImage& image) const;
+    // True when the image differs from what it was at Begin.
+    bool ChangedSinceBegin(const FlashImage& image) const;
 
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < steps_.size(); }
     // Names of the step Undo or Redo would take back or do again.
     const std::string& UndoLabel() const;
     const std::string& RedoLabel() const;
+    // What those steps changed, range by range; empty when there is none.
+    std::span<const Range> UndoRanges() const;
+    std::span<const Range> RedoRanges() const;
 
     // Each writes one step's bytes into the image; false when there is none.
     bool Undo(FlashImage& image);
@@ -61,11 +75,6 @@ public:
     std::size_t StepBytes() const;
 
 private:
-    struct Range {
-        std::uint32_t offset;
-        std::vector<std::uint8_t> before;
-        std::vector<std::uint8_t> after;
-    };
     struct Step {
         std::string label;
         std::vector<Range> ranges;

@@ -1,6 +1,7 @@
 // The open image without a window: what Open adopts and what it refuses, the
-// history bracket, "unsaved", and Save.
+// history bracket (through the one door for changes), "unsaved", and Save.
 
+#include "app/ImageChanges.h"
 #include "app/OpenImage.h"
 #include "db/Encoders.h"
 #include "tests/support/ImageBuilder.h"
@@ -70,18 +71,18 @@ TEST_F(OpenImageTest, AnActionIsUnsavedUntilSavedAndARefusedOneLeavesNoTrace)
     ASSERT_EQ(document_.Open(WriteTestFile(dir_, QStringLiteral("good.bin"), good)), QString());
 
     // A refused action's bytes are put back.
-    document_.Begin();
-    state_->image().bytes[0x10] ^= 0xFF;
-    document_.Revert();
+    ImageChanges door(*state_, document_);
+    EXPECT_FALSE(door.Apply(ImageChangeKind::Edit, "Edit", [&] {
+        state_->image().bytes[0x10] ^= 0xFF;
+        return false;
+    }));
     EXPECT_EQ(Opened(*state_), good);
     EXPECT_FALSE(document_.HasUnsavedEdits());
 
     SatRecord renamed = state_->database().sats[0];
     renamed.satName = testing::Name("Hotbird");
-    document_.Begin();
-    ASSERT_TRUE(EncodeSat(state_->image(), renamed));
-    document_.Commit("Edit");
-    ASSERT_TRUE(document_.Reload());
+    ASSERT_TRUE(door.Apply(ImageChangeKind::Edit, "Edit", [&] { return EncodeSat(state_->image(), renamed); }));
+    ASSERT_TRUE(document_.IsLoaded());
     EXPECT_TRUE(document_.HasUnsavedEdits());
 
     const QString target = dir_.filePath(QStringLiteral("saved.bin"));
@@ -97,9 +98,10 @@ TEST_F(OpenImageTest, AnActionIsUnsavedUntilSavedAndARefusedOneLeavesNoTrace)
 
     // A named pipe chosen in the save dialog stays a pipe, and the edits
     // stay unsaved.
-    document_.Begin();
-    state_->image().bytes[0x10] ^= 0xFF;
-    document_.Commit("Edit");
+    ASSERT_TRUE(door.Apply(ImageChangeKind::Edit, "Edit", [&] {
+        state_->image().bytes[0x10] ^= 0xFF;
+        return true;
+    }));
     const QString pipe = dir_.filePath(QStringLiteral("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     EXPECT_EQ(document_.Save(pipe),

@@ -86,6 +86,36 @@ TEST(ImageHistory, ANewStepDropsWhatWasUndoneAndNoChangeIsNoStep)
     EXPECT_EQ(history.UndoLabel(), "Second");
 }
 
+TEST(ImageHistory, AStepsRangesAreTheBytesItChangedAndWhatUndoAndRedoWrite)
+{
+    LoadedImage loaded(testing::ImageBuilder(1).AddTv(ProgRecord{}).Build());
+    FlashImage& image = *loaded.image;
+    ImageHistory history;
+    history.Reset(image);
+    EXPECT_TRUE(history.UndoRanges().empty());
+    history.Begin(image);
+    EXPECT_FALSE(history.ChangedSinceBegin(image));
+    // Two bytes far apart are two ranges; two close together are one.
+    image.bytes[0x1000] ^= 0x01;
+    image.bytes[0x1004] ^= 0x02;
+    image.bytes[0x8000] ^= 0x04;
+    EXPECT_TRUE(history.ChangedSinceBegin(image));
+    ASSERT_TRUE(history.Commit(image, "Change"));
+    const std::span<const ImageHistory::Range> ranges = history.UndoRanges();
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].offset, 0x1000u);
+    EXPECT_EQ(ranges[0].before.size(), 5u);
+    EXPECT_EQ(ranges[0].after, std::vector<std::uint8_t>(image.bytes.begin() + 0x1000, image.bytes.begin() + 0x1005));
+    EXPECT_EQ(ranges[1].offset, 0x8000u);
+    EXPECT_EQ(ranges[1].before.size(), 1u);
+    // Undone, the same step is the one Redo would write again.
+    ASSERT_TRUE(history.Undo(image));
+    EXPECT_TRUE(history.UndoRanges().empty());
+    ASSERT_EQ(history.RedoRanges().size(), 2u);
+    EXPECT_EQ(history.RedoRanges()[1].after[0], std::uint8_t(history.RedoRanges()[1].before[0] ^ 0x04));
+    EXPECT_EQ(image.bytes[0x8000], history.RedoRanges()[1].before[0]);
+}
+
 TEST(ImageHistory, UnsavedFollowsTheBytesNotThePath)
 {
     LoadedImage loaded(testing::ImageBuilder(1).AddTv(ProgRecord{}).Build());

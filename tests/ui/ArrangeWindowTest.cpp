@@ -1,6 +1,7 @@
 // Arranging the list from the window: the keys, the Edit menu's actions, drag
 // and drop, find, and undo and redo back to the bytes that were opened.
 
+#include "app/ImageChanges.h"
 #include "res/EditorTemplates.h"
 #include "res/ResourceIds.h"
 #include "tests/support/ImageBuilder.h"
@@ -8,12 +9,15 @@
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"
 #include "ui/list/EditActions.h"
+#include "ui/bulk/RenamePreview.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -66,6 +70,32 @@ Bytes SampleImage()
     return builder.Build().bytes;
 }
 
+// Every change the window's door tells its listeners, as it was told.
+class ToldChanges final : public ImageChangeListener {
+public:
+    struct Told {
+        ImageChangeKind kind;
+        QString label;
+        std::size_t ranges;
+        bool loads;
+    };
+
+    explicit ToldChanges(ImageChanges& door) : door_(door) { door_.AddListener(*this); }
+    ~ToldChanges() override { door_.RemoveListener(*this); }
+
+    // What was told since the last call.
+    std::vector<Told> Take() { return std::exchange(told_, {}); }
+
+private:
+    void ImageChanged(const ImageChange& change) override
+    {
+        told_.push_back({change.kind, QString::fromStdString(change.label), change.ranges.size(), change.loads});
+    }
+
+    ImageChanges& door_;
+    std::vector<Told> told_;
+};
+
 } // namespace
 
 class ArrangeWindowTest : public QObject, protected WindowFixture {
@@ -84,6 +114,9 @@ private slots:
     void changesFavouritesAndLockOfTheSelectedPrograms();
     void moveAndSortAreOfferedOnlyForOneWholeTable();
     void anEditorsOkIsUndoneLikeAnyOtherChange();
+    void anEditorsOkIsAStepNamedAfterItsRecord_data();
+    void anEditorsOkIsAStepNamedAfterItsRecord();
+    void everyChangeIsToldOnceWithItsStep();
     void theTreeFollowsASatelliteRenamedAndUndone();
     void findShowsMatchingRowsAndItsKeysStayInTheField();
 
@@ -286,10 +319,94 @@ void ArrangeWindowTest::anEditorsOkIsUndoneLikeAnyOtherChange()
         QTest::keyClick(&editor, Qt::Key_Return);
     });
     QCOMPARE(Names().at(1), QStringLiteral("renamed"));
-    QCOMPARE(Actions().undo->text(), QStringLiteral("&Undo Edit"));
+    QCOMPARE(Actions().undo->text(), QStringLiteral("&Undo edit of program TV 2 Alpha"));
     Actions().undo->trigger();
     QCOMPARE(Names().at(1), QStringLiteral("Alpha"));
     QVERIFY(!dlg_->HasUnsavedEdits());
+}
+
+void ArrangeWindowTest::anEditorsOkIsAStepNamedAfterItsRecord_data()
+{
+    // The list by the tree's top-level node (and the child under it), the
+    // row opened, the editor's name or frequency field and what is typed.
+    QTest::addColumn<int>("node");
+    QTest::addColumn<int>("child");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("label");
+    QTest::addRow("a satellite") << 1 << -1 << 1 << res::sat_edit::IDC_NAME << "Orbit"
+                                 << "edit of satellite 1_Hotbird";
+    QTest::addRow("a transponder") << 1 << 0 << 1 << res::tp_edit::IDC_FREQUENCY << "12380"
+                                   << QStringLiteral("edit of transponder %1 H").arg(QLocale().toString(10011));
+    QTest::addRow("a program") << 0 << -1 << 3 << res::prog_edit::IDC_NAME << "renamed"
+                               << "edit of program TV 4 Charlie";
+}
+
+void ArrangeWindowTest::anEditorsOkIsAStepNamedAfterItsRecord()
+{
+    QFETCH(int, node);
+    QFETCH(int, child);
+    QFETCH(int, row);
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, label);
+    QTreeWidgetItem* item = dlg_->channelTree->topLevelItem(node);
+    dlg_->channelTree->setCurrentItem(child < 0 ? item : item->child(child));
+    Select({row});
+    QVERIFY(AnswerModal<QDialog>([this] { dlg_->OnListDblClk(); }, [&](QDialog& editor) {
+        res::FindControl<QLineEdit>(&editor, field)->setText(typed);
+        QTest::keyClick(&editor, Qt::Key_Return);
+    }));
+    QCOMPARE(Actions().undo->text(), QStringLiteral("&Undo ") + label);
+    Actions().undo->trigger();
+    QCOMPARE(Status(), QStringLiteral("Undid %1.").arg(label));
+    QVERIFY(ImageNow() == Opened());
+}
+
+void ArrangeWindowTest::everyChangeIsToldOnceWithItsStep()
+{
+    ToldChanges told(dlg_->Changes());
+    const auto toldOnce = [&](ImageChangeKind kind, const QString& label) {
+        const std::vector<ToldChanges::Told> changes = told.Take();
+        QCOMPARE(changes.size(), std::size_t{1});
+        QCOMPARE(int(changes[0].kind), int(kind));
+        QCOMPARE(changes[0].label, label);
+        QVERIFY(changes[0].ranges > 0);
+        QVERIFY(changes[0].loads);
+    };
+
+    Select({1});
+    AnswerModal<QDialog>([this] { dlg_->OnListDblClk(); }, [](QDialog& editor) {
+        res::FindControl<QLineEdit>(&editor, res::prog_edit::IDC_NAME)->setText(QStringLiteral("renamed"));
+        QTest::keyClick(&editor, Qt::Key_Return);
+    });
+    toldOnce(ImageChangeKind::Edit, QStringLiteral("edit of program TV 2 Alpha"));
+    Actions().undo->trigger();
+    toldOnce(ImageChangeKind::Undo, QStringLiteral("edit of program TV 2 Alpha"));
+    Actions().redo->trigger();
+    toldOnce(ImageChangeKind::Redo, QStringLiteral("edit of program TV 2 Alpha"));
+
+    Select({1});
+    Actions().moveUp->trigger();
+    toldOnce(ImageChangeKind::Arrange, QStringLiteral("Move"));
+
+    Select({0, 1});
+    QVERIFY(AnswerModal<RenamePreview>([this] { Actions().rename->trigger(); }, [](RenamePreview& preview) {
+        preview.SetRule({QStringLiteral("e"), QStringLiteral("E"), false, false});
+        preview.OkButton()->click();
+    }));
+    toldOnce(ImageChangeKind::ListCommand, QStringLiteral("Rename"));
+
+    // A change refused, an editor cancelled, nothing left to redo: nothing
+    // is told.
+    dlg_->channelTree->setCurrentItem(dlg_->channelTree->topLevelItem(1));
+    Select({0});
+    dlg_->Arranging().Sort(SortKey::Name);
+    QVERIFY(!Status().isEmpty());
+    AnswerModal<QDialog>([this] { dlg_->OnListDblClk(); }, [](QDialog& editor) { editor.reject(); });
+    Actions().redo->trigger();
+    QCOMPARE(told.Take().size(), std::size_t{0});
 }
 
 void ArrangeWindowTest::theTreeFollowsASatelliteRenamedAndUndone()

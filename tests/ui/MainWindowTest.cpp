@@ -13,6 +13,7 @@
 #include "ui/shell/CKorvexDlg.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -729,6 +731,21 @@ void MainWindowTest::startsTheToolsBesideTheExecutable()
     QCOMPARE(platform_.startedPrograms,
              QStringList({folder + "Burnix.exe", folder + "Burnix.exe", folder + "Pullix.exe", folder + "Pullix.exe"}));
     QVERIFY(platform_.messages.empty());
+
+    // A button runs the menu item it stands for: that item's action, the
+    // one way a command is wired.
+    for (const auto& [button, command] : {std::pair{res::IDC_UPGRADE, res::ID_TOOLS_UPGRADE},
+                                          std::pair{res::IDC_DUMP, res::ID_TOOLS_DUMP}}) {
+        QAction* item = nullptr;
+        for (QAction* action : dlg_->findChildren<QAction*>())
+            if (action->data().toInt() == command)
+                item = action;
+        QVERIFY(item);
+        const QSignalSpy triggered(item, &QAction::triggered);
+        res::FindControl<QPushButton>(dlg_.get(), button)->click();
+        QCOMPARE(triggered.count(), 1);
+    }
+    QCOMPARE(platform_.startedPrograms.size(), 6);
 }
 
 void MainWindowTest::systemCommandsOpenTheAboutBox()

@@ -93,7 +93,7 @@ void CarryOverCommand::Apply(const CarryOverPlan& plan)
     }
 
     step_.Run(
-        QStringLiteral("Apply an earlier list"),
+        ImageChangeKind::ListCommand, QStringLiteral("Apply an earlier list"),
         [&] { return ApplyCarryOver(state_.image(), state_.database(), plan); },
         [&](const ChangeOutcome&) {
             const std::size_t selected = selectPrograms_(unmatched);

@@ -31,7 +31,8 @@ void CleanUpCommand::Run()
 void CleanUpCommand::Apply(const CleanUpPlan& plan)
 {
     step_.Run(
-        QStringLiteral("Clean up"), [&] { return ApplyCleanUp(state_.image(), state_.database(), plan); },
+        ImageChangeKind::ListCommand, QStringLiteral("Clean up"),
+        [&] { return ApplyCleanUp(state_.image(), state_.database(), plan); },
         [](const ChangeOutcome& outcome) {
             const QString deleted = DeletionText(outcome, GroupedCountText);
             return deleted.isEmpty() ? QStringLiteral("Clean up: nothing to delete.")

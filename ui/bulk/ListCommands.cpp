@@ -57,17 +57,14 @@ void ListCommands::Connect()
         });
 }
 
-void ListCommands::TakeMenuCommands(std::unordered_map<int, QAction*>& commands)
+void ListCommands::ConnectMenuCommands(const std::unordered_map<int, QAction*>& commands)
 {
     QWidget* context = parts_.window;
-    if (const auto cleanUp = commands.find(res::ID_TOOLS_CLEANUP); cleanUp != commands.end()) {
+    if (const auto cleanUp = commands.find(res::ID_TOOLS_CLEANUP); cleanUp != commands.end())
         QObject::connect(cleanUp->second, &QAction::triggered, context, [this] { cleanUp_->Run(); });
-        commands.erase(cleanUp);
-    }
     if (const auto update = commands.find(res::ID_TOOLS_UPDATE_TPS); update != commands.end()) {
         updateTranspondersAction_ = update->second;
         QObject::connect(updateTranspondersAction_, &QAction::triggered, context, [this] { UpdateTransponders(); });
-        commands.erase(update);
     }
     UpdateActions();
 }

@@ -48,9 +48,9 @@ public:
 
     // Connects Edit → "Apply an earlier list…", "Rename…" and Select.
     void Connect();
-    // Takes Tools → "Clean up…" and "Update transponders…" out of the menu
-    // bar's commands (by command id) and connects them.
-    void TakeMenuCommands(std::unordered_map<int, QAction*>& commands);
+    // Connects Tools → "Clean up…" and "Update transponders…" among the menu
+    // bar's items (by command id).
+    void ConnectMenuCommands(const std::unordered_map<int, QAction*>& commands);
     // Enables the actions for what the list shows and selects: Tools →
     // "Update transponders…" while the tree has a satellite chosen.
     void UpdateActions();

@@ -62,7 +62,8 @@ void RenameCommand::Apply(const RenamePlan& plan)
         EntriesShowingChange(state_.database(), renamed),
         [&](const ProgramEntry& entry) { return numbers.ProgramText(entry.table, entry.position); }, GroupedCountText);
     step_.Run(
-        QStringLiteral("Rename"), [&] { return RenamePrograms(state_.image(), state_.database(), plan.Renames()); },
+        ImageChangeKind::ListCommand, QStringLiteral("Rename"),
+        [&] { return RenamePrograms(state_.image(), state_.database(), plan.Renames()); },
         [&](const ChangeOutcome&) {
             QString status = QStringLiteral("Renamed %1").arg(GroupedCountText(plan.renamed, "program", "programs"));
             if (plan.leftUnchanged > 0)

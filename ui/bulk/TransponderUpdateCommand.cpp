@@ -128,7 +128,7 @@ void TransponderUpdateCommand::Apply(const std::vector<TransponderChange>& chang
 {
     const QString satName = NameText(state_.database().Sats()[satIndex].satName, state_.nameCharset().charset);
     step_.Run(
-        QStringLiteral("Update transponders"),
+        ImageChangeKind::ListCommand, QStringLiteral("Update transponders"),
         [&] { return UpdateTransponders(state_.image(), state_.database(), changes); },
         [&](const ChangeOutcome&) {
             return QStringLiteral("Updated the frequency and symbol rate of %1 of %2.")

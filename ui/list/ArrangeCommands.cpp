@@ -117,7 +117,7 @@ void ArrangeCommands::Run(const QString& label, const std::function<ChangeReport
 {
     // A refused action leaves the list as it was: only the actions may now
     // be offered otherwise.
-    if (document_.IsLoaded() && !step_.Run(label, action))
+    if (document_.IsLoaded() && !step_.Run(ImageChangeKind::Arrange, label, action))
         UpdateActions();
 }
 

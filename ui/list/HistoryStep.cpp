@@ -1,7 +1,6 @@
 #include "ui/list/HistoryStep.h"
 
-#include "app/OpenImage.h"
-#include "app/ProgramState.h"
+#include "app/ImageChanges.h"
 
 #include <QLabel>
 
@@ -17,37 +16,28 @@ QString NotChangedText(const std::string& refusal)
     return QStringLiteral("Not changed: %1").arg(reason);
 }
 
-HistoryStep::HistoryStep(ProgramState& state, OpenImage& document, QLabel* statusLine,
-                         std::function<void()> showImageAgain)
-    : state_(state), document_(document), statusLine_(statusLine), showImageAgain_(std::move(showImageAgain))
-{
-}
-
-bool HistoryStep::Run(const QString& label, const std::function<ChangeReport()>& change,
+bool HistoryStep::Run(ImageChangeKind kind, const QString& label, const std::function<ChangeReport()>& change,
                       const std::function<QString()>& said)
 {
-    if (!document_.IsLoaded())
+    bool ran = false;
+    ChangeReport report;
+    const bool changed = changes_.Apply(kind, label.toStdString(), [&] {
+        ran = true;
+        report = change();
+        return report.changed;
+    });
+    if (!ran)  // no image is loaded
         return false;
-    document_.Begin();
-    const ChangeReport report = change();
-    if (!report.changed) {
-        // Whatever a refused change may have written is put back.
-        document_.Revert();
-        statusLine_->setText(report.status);
-        return false;
-    }
-    document_.Commit(label.toStdString());
-    showImageAgain_();
-    statusLine_->setText(said ? said() : report.status);
-    return true;
+    statusLine_->setText(changed && said ? said() : report.status);
+    return changed;
 }
 
-bool HistoryStep::Run(const QString& label, const std::function<ChangeOutcome()>& write,
+bool HistoryStep::Run(ImageChangeKind kind, const QString& label, const std::function<ChangeOutcome()>& write,
                       const std::function<QString(const ChangeOutcome&)>& said)
 {
     ChangeOutcome outcome;
     return Run(
-        label,
+        kind, label,
         [&] {
             outcome = write();
             return outcome.done ? ChangeReport{true, {}} : ChangeReport{false, NotChangedText(outcome.refusal)};
@@ -57,22 +47,14 @@ bool HistoryStep::Run(const QString& label, const std::function<ChangeOutcome()>
 
 void HistoryStep::Undo()
 {
-    ImageHistory& history = state_.history();
-    const QString label = QString::fromStdString(history.UndoLabel());
-    if (!history.Undo(state_.image()))
-        return;
-    showImageAgain_();
-    statusLine_->setText(QStringLiteral("Undid %1.").arg(label));
+    if (const std::optional<std::string> label = changes_.Undo())
+        statusLine_->setText(QStringLiteral("Undid %1.").arg(QString::fromStdString(*label)));
 }
 
 void HistoryStep::Redo()
 {
-    ImageHistory& history = state_.history();
-    const QString label = QString::fromStdString(history.RedoLabel());
-    if (!history.Redo(state_.image()))
-        return;
-    showImageAgain_();
-    statusLine_->setText(QStringLiteral("Redid %1.").arg(label));
+    if (const std::optional<std::string> label = changes_.Redo())
+        statusLine_->setText(QStringLiteral("Redid %1.").arg(QString::fromStdString(*label)));
 }
 
 } // namespace korvex

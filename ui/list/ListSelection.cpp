@@ -75,6 +75,13 @@ void ListSelection::Select(const std::vector<int>& rows)
     }
 }
 
+void ListSelection::PutCursorOn(int row)
+{
+    const QModelIndex shown = filter_->mapFromSource(model_->index(row, 0));
+    if (shown.isValid())
+        view_->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::NoUpdate);
+}
+
 std::vector<std::uint64_t> ListSelection::Keys() const
 {
     std::vector<std::uint64_t> keys;

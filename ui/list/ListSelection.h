@@ -37,6 +37,9 @@ public:
     // Selects the rows with these source-row numbers (those the filter shows),
     // puts the keyboard cursor on the first and scrolls it into view.
     void Select(const std::vector<int>& rows);
+    // Puts the keyboard cursor on this source row, where the filter shows
+    // it, selecting nothing.
+    void PutCursorOn(int row);
     // The records of the selected rows by their places in the image, which
     // outlive a refill of the list (rows do not).
     std::vector<std::uint64_t> Keys() const;

@@ -3,37 +3,35 @@
 #include "app/Messages.h"
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
-#include "ui/shell/AccessKeys.h"
-#include "ui/shell/CAboutDlg.h"
-#include "ui/compare/CompareCommand.h"
-#include "ui/list/EditActions.h"
-#include "ui/shell/FileCommands.h"
-#include "ui/shell/FileDrop.h"
-#include "ui/list/FindField.h"
-#include "ui/shell/HelpWindow.h"
-#include "ui/list/HistoryStep.h"
 #include "ui/bulk/ListCommands.h"
+#include "ui/compare/CompareCommand.h"
+#include "ui/list/ColumnFitting.h"
+#include "ui/list/EditActions.h"
+#include "ui/list/FindField.h"
+#include "ui/list/HistoryStep.h"
 #include "ui/list/ListFills.h"
 #include "ui/list/ListFilter.h"
 #include "ui/list/ListSelection.h"
-#include "ui/shell/MainMenu.h"
-#include "ui/shell/NamesMenu.h"
 #include "ui/list/RecordEditing.h"
+#include "ui/shell/AccessKeys.h"
+#include "ui/shell/CAboutDlg.h"
+#include "ui/shell/CounterFields.h"
+#include "ui/shell/FileCommands.h"
+#include "ui/shell/FileDrop.h"
+#include "ui/shell/HelpWindow.h"
+#include "ui/shell/ListEvents.h"
+#include "ui/shell/MainMenu.h"
+#include "ui/shell/ShownCharset.h"
+#include "ui/shell/SiblingTools.h"
 #include "ui/shell/VersionText.h"
-#include "ui/shell/WindowKeys.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
-#include <QLocale>
-#include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -42,7 +40,6 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTreeWidget>
-#include <QLayout>
 
 #include <algorithm>
 #include <optional>
@@ -58,6 +55,7 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
       state_(state),
       platform_(platform),
       document_(state),
+      changes_(state, document_),
       tree_(state)
 {
     // A window with caption, system menu, minimise and maximise boxes, as
@@ -79,12 +77,18 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
     channelList->setModel(listFilter_);
     editActions = new EditActions(this, channelList);
     selection_ = std::make_unique<ListSelection>(channelList, listFilter_, listModel_);
-    find_ = std::make_unique<FindField>(findField, *selection_);
-    step_ = std::make_unique<HistoryStep>(state, document_, statusLine, [this] { ShowImageAgain(); });
+    find_ = std::make_unique<FindField>(findField, *selection_, statusLine, state_.list(),
+                                        [this] { UpdateEditActions(); });
+    counters_ = std::make_unique<CounterFields>(this);
+    tools_ = std::make_unique<SiblingTools>(platform, this);
+    columns_ = std::make_unique<ColumnFitting>(channelList, listModel_);
+    charset_ = std::make_unique<ShownCharset>(state, listModel_, tree_);
+    changes_.AddListener(*this);
+    step_ = std::make_unique<HistoryStep>(changes_, statusLine);
     arrange_ = std::make_unique<ArrangeCommands>(
         state, platform, document_, *step_,
         ArrangeCommands::Parts{this, editActions, selection_.get(), findField, statusLine});
-    editing_ = std::make_unique<RecordEditing>(state, document_, satEditDlg, tpEditDlg, progEditDlg);
+    editing_ = std::make_unique<RecordEditing>(state, changes_, satEditDlg, tpEditDlg, progEditDlg);
     files_ = std::make_unique<FileCommands>(state, platform, document_, this, statusLine,
                                             FileCommands::Show{[this] { ShowOpenedImage(); }, [this] { UpdateTitle(); }});
     listCommands_ = std::make_unique<ListCommands>(
@@ -95,6 +99,10 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
         state, platform,
         CompareCommand::Parts{this, findField, statusLine, channelList, listModel_, listFilter_, &tree_},
         [this] { FillList(state_.list().ListType); });
+    events_ = std::make_unique<ListEvents>(ListEvents::Parts{channelList, findField, statusLine, editActions,
+                                                             arrange_.get(), find_.get(), compare_.get(),
+                                                             selection_.get()},
+                                           [this] { OnListOpenKey(); });
     ConnectControls();
     arrange_->Connect([this] { OnSelectAll(); }, [this] { OnFind(); });
 
@@ -106,24 +114,11 @@ CKorvexDlg::~CKorvexDlg() = default;
 void CKorvexDlg::ConnectControls()
 {
     connect(channelTree, &QTreeWidget::currentItemChanged, this, [this] { OnTreeSelChanged(); });
-    connect(channelTree, &QTreeWidget::itemClicked, this, [this] { OnTreeClick(); });
     connect(kindTabs, &QTabBar::currentChanged, this, [this] { OnTabSelChange(); });
     connect(channelList, &QTableView::doubleClicked, this, [this] { OnListDblClk(); });
-    channelList->installEventFilter(this);
-    channelList->viewport()->installEventFilter(this);
-    findField->installEventFilter(this);
-    connect(findField, &QLineEdit::textChanged, this, [this](const QString& text) {
-        listFilter_->SetText(text);
-        UpdateEditActions();
-        SayFindResult(text);
-    });
     connect(channelList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateEditActions(); });
     listCommands_->Connect();
-    channelList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(channelList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        editActions->Menu()->popup(channelList->viewport()->mapToGlobal(at));
-    });
     channelList->setDragEnabled(false);  // rows are dragged by ArrangeCommands::ListDragEvent
     channelList->viewport()->setAcceptDrops(true);
     // Files are taken wherever they are dropped: on the window, on the list
@@ -174,7 +169,7 @@ bool CKorvexDlg::OnInitDialog()
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    ShowToolTips();
+    tools_->ShowToolTips();
     channelList->setFocus();
     return true;
 }
@@ -185,13 +180,20 @@ void CKorvexDlg::CreateMenuBar()
         return;
     MainMenu menu = BuildMainMenu(this, editActions->Menu());
     menuBar_ = menu.bar;
-    // The Tools menu's commands on the whole list are ListCommands'; every
-    // other item is the window's own.
-    listCommands_->TakeMenuCommands(menu.commands);
-    for (const auto& [id, action] : menu.commands)
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    namesMenu_ = new NamesMenu(menuBar_, menu.help, [this](const std::string& charset) { OnNameCharset(charset); });
-    namesMenu_->Show(state_.nameCharset(), LocaleCharset());
+    // Every command is connected by the unit that runs it: the Tools menu's
+    // commands on the whole list by ListCommands, the others here.
+    commands_ = menu.commands;
+    listCommands_->ConnectMenuCommands(commands_);
+    const std::pair<int, void (CKorvexDlg::*)()> own[] = {
+        {res::ID_FILE_OPEN, &CKorvexDlg::OnFileOpen},         {res::ID_FILE_SAVE, &CKorvexDlg::OnFileSave},
+        {res::ID_FILE_EXIT, &CKorvexDlg::OnExit},             {res::ID_FILE_COMPARE, &CKorvexDlg::OnCompareWith},
+        {res::ID_FILE_END_COMPARE, &CKorvexDlg::OnEndComparison}, {res::ID_TOOLS_UPGRADE, &CKorvexDlg::OnToolsUpgrade},
+        {res::ID_TOOLS_DUMP, &CKorvexDlg::OnToolsDump},       {res::ID_HELP_ABOUT, &CKorvexDlg::OnAbout},
+        {res::ID_HELP_USERGUIDE, &CKorvexDlg::OnHelpUserGuide}};
+    for (const auto& [id, handler] : own)
+        if (const auto item = commands_.find(id); item != commands_.end())
+            connect(item->second, &QAction::triggered, this, handler);
+    charset_->AddMenu(menuBar_, menu.help);
     GiveAccessKeys(menuBar_);
     layout()->setMenuBar(menuBar_);
     // F10 goes to the menu bar, opening its first menu, as on the desktop.
@@ -204,18 +206,7 @@ void CKorvexDlg::CreateMenuBar()
 
 void CKorvexDlg::OnNameCharset(const std::string& charset)
 {
-    state_.nameCharset() = {NameCharset(charset), CharsetSource::Given};
-    ApplyNameCharset();
-    RefreshTreeLabels();
-}
-
-void CKorvexDlg::ApplyNameCharset()
-{
-    listModel_->SetNameCharset(state_.nameCharset().charset);
-    if (namesMenu_) {
-        namesMenu_->Show(state_.nameCharset(), LocaleCharset());
-        GiveAccessKeys(menuBar_);  // the charsets' entries are labelled anew
-    }
+    charset_->Choose(charset);
 }
 
 QString CKorvexDlg::GetVersionString()
@@ -239,41 +230,9 @@ void CKorvexDlg::UpdateTitle()
 
 void CKorvexDlg::OnCommand(int id)
 {
-    switch (id) {
-    case res::ID_FILE_OPEN:
-    case res::IDC_OPEN:
-        OnFileOpen();
-        break;
-    case res::ID_FILE_SAVE:
-    case res::IDC_SAVE:
-        OnFileSave();
-        break;
-    case res::ID_FILE_EXIT:
-        OnExit();
-        break;
-    case res::ID_FILE_COMPARE:
-        OnCompareWith();
-        break;
-    case res::ID_FILE_END_COMPARE:
-        OnEndComparison();
-        break;
-    case res::ID_TOOLS_UPGRADE:
-    case res::IDC_UPGRADE:
-        OnToolsUpgrade();
-        break;
-    case res::ID_TOOLS_DUMP:
-    case res::IDC_DUMP:
-        OnToolsDump();
-        break;
-    case res::ID_HELP_ABOUT:
-        OnAbout();
-        break;
-    case res::ID_HELP_USERGUIDE:
-        OnHelpUserGuide();
-        break;
-    default:
-        break;
-    }
+    // A button runs the menu command it stands for, as the menu item does.
+    if (const auto item = commands_.find(MenuCommandOf(id)); item != commands_.end())
+        item->second->trigger();
 }
 
 bool CKorvexDlg::OnSysCommand(int id)
@@ -310,7 +269,6 @@ void CKorvexDlg::OnExit()
 {
     if (!MayDiscardEdits())
         return;
-    ExchangeCounterTexts(false);
     accept();
 }
 
@@ -328,47 +286,6 @@ bool CKorvexDlg::HasUnsavedEdits() const
 bool CKorvexDlg::MayDiscardEdits()
 {
     return files_->MayDiscardEdits();
-}
-
-bool CKorvexDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    // The view reports a double click of any button; only the left button's
-    // opens an editor.
-    if (watched == channelList->viewport() && event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-        return true;
-    if (watched == channelList->viewport() && arrange_->ListDragEvent(event))
-        return true;
-    if (watched == channelList && event->type() == QEvent::KeyPress &&
-        OpensCurrentRow(*static_cast<QKeyEvent*>(event))) {
-        OnListOpenKey();
-        return true;
-    }
-    if (watched == channelList && event->type() == QEvent::KeyPress) {
-        const auto& key = *static_cast<QKeyEvent*>(event);
-        if (OpensContextMenu(key)) {
-            // At the current row, or at the top of the list without one.
-            const QRect row = channelList->visualRect(channelList->currentIndex());
-            const QPoint at = row.isValid() ? row.bottomLeft() : QPoint(0, 0);
-            editActions->Menu()->popup(channelList->viewport()->mapToGlobal(at));
-            return true;
-        }
-        // A row key whose action cannot run now says why instead of doing
-        // nothing (or moving the cursor as the list's own key would).
-        if (const QString why = editActions->KeyRefusal(key); !why.isEmpty()) {
-            statusLine->setText(why);
-            return true;
-        }
-    }
-    if (watched == findField && event->type() == QEvent::KeyPress && find_->Key(*static_cast<QKeyEvent*>(event)))
-        return true;
-    // Escape in the list with nothing selected ends a comparison.
-    if (watched == channelList && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && compare_->Active() && !selection_->Any()) {
-        compare_->End();
-        return true;
-    }
-    return ModalDialog::eventFilter(watched, event);
 }
 
 void CKorvexDlg::keyPressEvent(QKeyEvent* event)
@@ -420,10 +337,10 @@ void CKorvexDlg::ShowOpenedImage()
 {
     compare_->End();
     statusLine->clear();
-    ApplyNameCharset();
+    charset_->Follow();
     UpdateCounters();
-    BuildTree();
-    fittedColumns_ = {};  // a new image's list is fitted to its own contents
+    tree_.Build();
+    columns_->Forget();
     FillList(ListType::AllPrograms);
     UpdateTitle();
 }
@@ -440,93 +357,16 @@ void CKorvexDlg::ClearView()
     selectedTp = 0;
     state_.list().RowMap.fill(0);
     listModel_->ClearRows();
-    satCountText.clear();
-    tpCountText.clear();
-    tvCountText.clear();
-    radioCountText.clear();
-    ExchangeCounterTexts(true);
+    counters_->Clear();
 }
 
 void CKorvexDlg::UpdateCounters()
 {
-    const ChannelDatabase& db = state_.database();
-    satCountText = QStringLiteral("Sat: %1").arg(db.numSats);
-    tpCountText = QStringLiteral("TP: %1").arg(db.numTps);
-    tvCountText = QStringLiteral("TV: %1").arg(db.numTv);
-    radioCountText = QStringLiteral("Radio: %1").arg(db.numRadio);
-    ExchangeCounterTexts(true);
+    counters_->Show(state_.database());
 }
 
-void CKorvexDlg::ExchangeCounterTexts(bool toControls)
-{
-    const std::pair<int, QString*> fields[] = {
-        {res::IDC_SAT_COUNT, &satCountText},
-        {res::IDC_TP_COUNT, &tpCountText},
-        {res::IDC_TV_COUNT, &tvCountText},
-        {res::IDC_RADIO_COUNT, &radioCountText},
-    };
-    for (const auto& [id, text] : fields) {
-        QLabel* label = res::FindControl<QLabel>(this, id);
-        if (toControls)
-            label->setText(*text);
-        else
-            *text = label->text();
-    }
-}
-
-QString CKorvexDlg::ToolPath(const QString& fileName)
-{
-    const QString folder = QFileInfo(platform_.ExecutablePath()).absolutePath();
-    return QDir(folder).filePath(QStringLiteral("Config/") + fileName);
-}
-
-void CKorvexDlg::StartTool(const QString& fileName)
-{
-    // Whether the tool is there and starts is not looked at: it reports for
-    // itself. The buttons' tool tips say whether it is there.
-    platform_.StartProgram(ToolPath(fileName));
-    ShowToolTips();
-}
-
-void CKorvexDlg::ShowToolTips()
-{
-    const std::pair<int, QString> tools[] = {{res::IDC_UPGRADE, QStringLiteral("Burnix.exe")},
-                                             {res::IDC_DUMP, QStringLiteral("Pullix.exe")}};
-    for (const auto& [id, fileName] : tools) {
-        const QString path = QDir::toNativeSeparators(ToolPath(fileName));
-        res::FindControl<QPushButton>(this, id)->setToolTip(
-            QFileInfo::exists(ToolPath(fileName))
-                ? QStringLiteral("Starts %1.").arg(path)
-                : QStringLiteral("Starts %1, which is not there: it is a separate program installed beside Korvex.")
-                      .arg(path));
-    }
-}
-
-void CKorvexDlg::SayFindResult(const QString& typed)
-{
-    // Only the find field's own message is taken back when the text changes.
-    const bool noMatch = !typed.trimmed().isEmpty() && listModel_->rowCount() > 0 && listFilter_->rowCount() == 0;
-    if (noMatch) {
-        statusLine->setText(NoMatchText(typed.trimmed(), state_.list().ListType));
-        saidNoMatch_ = true;
-    } else if (saidNoMatch_) {
-        statusLine->clear();
-        saidNoMatch_ = false;
-    }
-}
-
-void CKorvexDlg::OnToolsUpgrade() { StartTool(QStringLiteral("Burnix.exe")); }
-void CKorvexDlg::OnToolsDump() { StartTool(QStringLiteral("Pullix.exe")); }
-
-void CKorvexDlg::BuildTree()
-{
-    tree_.Build();
-}
-
-void CKorvexDlg::RefreshTreeLabels()
-{
-    tree_.RefreshLabels();
-}
+void CKorvexDlg::OnToolsUpgrade() { tools_->Start(kUpgradeTool); }
+void CKorvexDlg::OnToolsDump() { tools_->Start(kDumpTool); }
 
 void CKorvexDlg::OnTreeSelChanged()
 {
@@ -536,11 +376,6 @@ void CKorvexDlg::OnTreeSelChanged()
     if (const TreeNode* node = tree_.NodeOf(selected))
         if (const std::optional<ListType> listType = ChannelTree::ListOf(*node, selectedSat, selectedTp))
             FillList(*listType);
-}
-
-void CKorvexDlg::OnTreeClick()
-{
-    // The selection change does the work.
 }
 
 void CKorvexDlg::OnTabSelChange()
@@ -573,30 +408,9 @@ void CKorvexDlg::OnListOpenKey()
 
 void CKorvexDlg::EditRow(const QModelIndex& shown)
 {
-    const std::optional<int> record = selection_->RecordRow(shown.row());
-    if (!record)  // a program gone since an earlier image
-        return;
-    const int row = *record;
-    if (!editing_->Edit(row))
-        return;
-    statusLine->clear();
-    UpdateEditActions();
-    UpdateTitle();
-    if (!document_.Reload()) {
-        // An edit broke the image's own checks: show nothing that could
-        // be edited against the now empty database.
-        ClearView();
-        ShowWarning(platform_, this, kBinFileNotRight);
-        return;
-    }
-    FillList(state_.list().ListType);
-    UpdateCounters();
-    RefreshTreeLabels();
-    // The keyboard cursor stays on the row, which the refill left
-    // unselected, so that the keys go on from where they were.
-    const QModelIndex again = listFilter_->mapFromSource(listModel_->index(row, 0));
-    if (again.isValid())
-        channelList->selectionModel()->setCurrentIndex(again, QItemSelectionModel::NoUpdate);
+    // A greyed row stands for a program gone since an earlier image.
+    if (const std::optional<int> record = selection_->RecordRow(shown.row()); record && editing_->Edit(*record))
+        statusLine->clear();
 }
 
 void CKorvexDlg::FillList(ListType listType)
@@ -605,33 +419,11 @@ void CKorvexDlg::FillList(ListType listType)
     const QString warning = ListFills(state_, *listModel_).Fill(listType, selectedSat, selectedTp);
     compare_->FillGone(listType);
     listModel_->EndFill();
-    FitColumns();
+    columns_->Fit();
     compare_->AfterFill();
     UpdateEditActions();
     if (!warning.isEmpty())
         ShowWarning(platform_, this, warning);
-}
-
-void CKorvexDlg::FitColumns()
-{
-    // Each column as wide as its header and the rows it shows, the last one
-    // taking what is left of the list. Only a list of other columns than the
-    // last one is fitted: a refill after an edit keeps the widths the user
-    // sees and may have set, and measuring costs a refill many times over.
-    // The view measures the rows from the first shown, a hundred at most.
-    const std::span<const ListColumn> columns = listModel_->Columns();
-    if (columns.data() == fittedColumns_.data() && columns.size() == fittedColumns_.size())
-        return;
-    fittedColumns_ = columns;
-    const QAbstractItemView* view = channelList;
-    QHeaderView* header = channelList->horizontalHeader();
-    header->setStretchLastSection(true);
-    header->setResizeContentsPrecision(100);
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        const int column = static_cast<int>(c);
-        channelList->setColumnWidth(
-            column, std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column)));
-    }
 }
 
 // --- Arranging, undo and find: the work is ArrangeCommands' --------------
@@ -652,28 +444,33 @@ void CKorvexDlg::UpdateEditActions()
     listCommands_->UpdateActions();
 }
 
-void CKorvexDlg::ShowImageAgain()
+void CKorvexDlg::ImageChanging()
 {
-    // What is selected, and which satellite and transponder the tree chose,
-    // by their records' places in the image: indices change when entries do.
-    const std::vector<std::uint64_t> selectedKeys = selection_->Keys();
-    const ChannelTree::Chosen chosen = tree_.Remember(selectedSat, selectedTp);
+    // By their records' places in the image: indices change when entries do.
+    keysBeforeChange_ = selection_->Keys();
+    chosenBeforeChange_ = tree_.Remember(selectedSat, selectedTp);
+}
 
+void CKorvexDlg::ImageChanged(const ImageChange& change)
+{
     UpdateTitle();
-    if (!document_.Reload()) {
+    if (!change.loads) {
+        // A change broke the image's own checks: show nothing that could be
+        // changed against the now empty database.
         ClearView();
         UpdateEditActions();
         ShowWarning(platform_, this, kBinFileNotRight);
         return;
     }
     ListType listType = state_.list().ListType;
-    tree_.Relocate(chosen, listType, selectedSat, selectedTp);
-
+    tree_.Relocate(chosenBeforeChange_, listType, selectedSat, selectedTp);
     UpdateCounters();
     tree_.ShowAgain(listType, selectedSat, selectedTp);
     FillList(listType);
-
-    selection_->SelectKeys(selectedKeys);
+    if (change.kind == ImageChangeKind::Edit)
+        selection_->PutCursorOn(state_.list().CurrentRow);
+    else
+        selection_->SelectKeys(keysBeforeChange_);
     UpdateEditActions();
 }
 

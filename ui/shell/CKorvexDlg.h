@@ -1,6 +1,8 @@
 #pragma once
 // The main window: menu, buttons, the TV/Radio tab strip, the channel tree,
-// the channel list and the four counters, and the commands behind them.
+// the channel list and the four counters, and the commands behind them. Each
+// kind of work is a unit of its own; the window holds them and the handlers
+// by name.
 
 #include "editors/ProgEditDlg.h"
 #include "editors/SatEditDlg.h"
@@ -9,6 +11,7 @@
 #include "ui/list/ChannelListModel.h"
 #include "ui/list/ChannelTree.h"
 #include "ui/list/ArrangeCommands.h"
+#include "app/ImageChanges.h"
 #include "app/ModalDialog.h"
 #include "app/OpenImage.h"
 #include "app/Platform.h"
@@ -19,11 +22,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <span>
+#include <unordered_map>
 #include <vector>
 
 class QAction;
@@ -37,19 +38,25 @@ class QTreeWidgetItem;
 
 namespace korvex {
 
+class ColumnFitting;
 class CompareCommand;
+class CounterFields;
 class EditActions;
 class FileCommands;
 class FindField;
 class HelpWindow;
 class HistoryStep;
 class ListCommands;
+class ListEvents;
 class ListFilter;
 class ListSelection;
-class NamesMenu;
 class RecordEditing;
+class ShownCharset;
+class SiblingTools;
 
-class CKorvexDlg final : public ModalDialog {
+// The window is one listener of the door every change of the image passes
+// (ImageChanges): after each change it shows the image again, once.
+class CKorvexDlg final : public ModalDialog, private ImageChangeListener {
 public:
     CKorvexDlg(ProgramState& state, Platform& platform);
     ~CKorvexDlg() override;
@@ -57,7 +64,8 @@ public:
     bool OnInitDialog() override;
     QString GetVersionString();
 
-    // Menu commands and buttons, by command or control id.
+    // A menu command or a button, by command or control id: runs the menu
+    // item's action, as choosing it does.
     void OnCommand(int id);
     // System-menu commands; true when handled.
     bool OnSysCommand(int id);
@@ -80,9 +88,7 @@ public:
     // A charset chosen in the "Names" menu: every name is read anew in it.
     void OnNameCharset(const std::string& charset);
 
-    void BuildTree();
     void OnTreeSelChanged();
-    void OnTreeClick();
     void FillList(ListType listType);
     void OnTabSelChange();
     void UpdateCounters();
@@ -114,6 +120,8 @@ public:
     void OnCompareWith();
     void OnEndComparison();
     CompareCommand& Comparison() const { return *compare_; }
+    // The one door through which the open image changes.
+    ImageChanges& Changes() { return changes_; }
 
     // The source rows of the list (as RowMap counts them) that are selected,
     // in ascending order.
@@ -130,10 +138,6 @@ public:
     SatEditDlg satEditDlg;
     TpEditDlg tpEditDlg;
     ProgEditDlg progEditDlg;
-    QString satCountText;
-    QString tpCountText;
-    QString tvCountText;
-    QString radioCountText;
     QTreeWidget* channelTree = nullptr;
     QTableView* channelList = nullptr;
     QTabBar* kindTabs = nullptr;
@@ -145,7 +149,6 @@ public:
     void reject() override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -154,55 +157,47 @@ private:
     // The caption: the open file's name and whether it has unsaved edits.
     void UpdateTitle();
     void ConnectControls();
-    // Moves the four counter strings to their fields, or back.
-    void ExchangeCounterTexts(bool toControls);
     void ClearView();
-    // Gives every tree node the label of the record it stands for as the
-    // database now holds it; the tree keeps its items, expansion and selection.
-    void RefreshTreeLabels();
     // Shows an image just opened: counters, tree and the list of all programs.
     void ShowOpenedImage();
-    // Decodes the image again and rebuilds the tree, the counters and the
-    // list, keeping the selected records selected where they still are.
-    void ShowImageAgain();
+    // Before a change: the selected records and the satellite and
+    // transponder the tree chose, by their places in the image.
+    void ImageChanging() override;
+    // After a change: the tree, the counters and the list as the image now
+    // stands, the selected records selected again where they still are; after
+    // an editor's OK nothing is selected and the keyboard cursor stays on the
+    // edited row, so that the keys go on from where they were.
+    void ImageChanged(const ImageChange& change) override;
     // The list of all programs under the TV (0) or Radio (1) tab, the tree
     // and the tab strip showing it.
     void ShowAllPrograms(std::uint32_t tab);
-    // Sizes the list's columns to their contents, the last one stretching.
-    void FitColumns();
     // Enables the Edit menu's actions for what the list shows and selects.
     void UpdateEditActions();
     // Opens the editor for a row as the list shows it.
     void EditRow(const QModelIndex& shown);
     // Asks before accepted edits that were not saved are thrown away.
     bool MayDiscardEdits();
-    void StartTool(const QString& fileName);
-    // Where a sibling tool is: Config/fileName beside the executable.
-    QString ToolPath(const QString& fileName);
-    // The tool buttons' tool tips: the program each starts, and whether it
-    // is there.
-    void ShowToolTips();
-    // Says in the status line that the find field's text matches no row.
-    void SayFindResult(const QString& typed);
-    // The list and the menu follow state_.nameCharset(); the tree's labels
-    // are made anew by whoever calls it.
-    void ApplyNameCharset();
 
     ProgramState& state_;
     Platform& platform_;
     QString versionTitle_;  // the template's caption and the version
-    bool saidNoMatch_ = false;
-    std::span<const ListColumn> fittedColumns_;  // the columns FitColumns last fitted  // the status line holds the find field's "No ... matches"
     ChannelListModel* listModel_ = nullptr;
     ListFilter* listFilter_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
-    NamesMenu* namesMenu_ = nullptr;
+    std::unordered_map<int, QAction*> commands_;  // the menu's items, by command id
     // The open image: open, reload, the history bracket, unsaved, save.
     OpenImage document_;
+    ImageChanges changes_;
+    std::vector<std::uint64_t> keysBeforeChange_;
+    ChannelTree::Chosen chosenBeforeChange_{};
     ChannelTree tree_;
     // The units the window hands its commands to.
     std::unique_ptr<ListSelection> selection_;
     std::unique_ptr<FindField> find_;
+    std::unique_ptr<CounterFields> counters_;
+    std::unique_ptr<SiblingTools> tools_;
+    std::unique_ptr<ColumnFitting> columns_;
+    std::unique_ptr<ShownCharset> charset_;
     // Every change of the image as one step of the history.
     std::unique_ptr<HistoryStep> step_;
     std::unique_ptr<ArrangeCommands> arrange_;
@@ -211,6 +206,9 @@ private:
     std::unique_ptr<ListCommands> listCommands_;
     std::unique_ptr<CompareCommand> compare_;
     HelpWindow* help_ = nullptr;  // made when first asked for; a child of the window
+    // Watches the list and the find field; goes first, before the units it
+    // hands the events to.
+    std::unique_ptr<ListEvents> events_;
 };
 
 } // namespace korvex

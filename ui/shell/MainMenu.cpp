@@ -1,5 +1,6 @@
 #include "ui/shell/MainMenu.h"
 
+#include "res/ResourceIds.h"
 #include "res/Templates.h"
 #include "ui/shell/WindowKeys.h"
 
@@ -27,6 +28,17 @@ MainMenu BuildMainMenu(QWidget* window, QMenu* editMenu)
         }
     }
     return built;
+}
+
+int MenuCommandOf(int id)
+{
+    switch (id) {
+    case res::IDC_OPEN: return res::ID_FILE_OPEN;
+    case res::IDC_SAVE: return res::ID_FILE_SAVE;
+    case res::IDC_UPGRADE: return res::ID_TOOLS_UPGRADE;
+    case res::IDC_DUMP: return res::ID_TOOLS_DUMP;
+    default: return id;
+    }
 }
 
 } // namespace korvex

@@ -17,7 +17,12 @@ struct MainMenu {
     std::unordered_map<int, QAction*> commands;  // each item, by its command id
 };
 
-// Builds the menu bar on window; whoever handles a command connects its item.
+// Builds the menu bar on window; whoever runs a command connects its item's
+// action, and nothing else runs it: a button triggers the item it stands for.
 MainMenu BuildMainMenu(QWidget* window, QMenu* editMenu);
+
+// The menu command a button of the window stands for (Open, Save, Upgrade,
+// Dump); any other id as it is.
+int MenuCommandOf(int id);
 
 } // namespace korvex

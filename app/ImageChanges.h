@@ -1,0 +1,50 @@
+#pragma once
+// The one door through which the open image changes: an editor's OK,
+// arranging, the commands on the whole list, Undo and Redo. Each change is
+// bracketed in the history (a refused one is put back, whatever it wrote),
+// the image is decoded again, and every listener hears once what changed,
+// with the byte ranges the history keeps of it. The window redraws itself
+// as one listener; whatever else must follow the image listens the same way.
+
+#include "app/ImageChange.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvex {
+
+class OpenImage;
+class ProgramState;
+
+class ImageChanges {
+public:
+    ImageChanges(ProgramState& state, OpenImage& document) : state_(state), document_(document) {}
+
+    // Listeners are told in the order they were added; each must outlive
+    // the door or be removed first.
+    void AddListener(ImageChangeListener& listener);
+    void RemoveListener(ImageChangeListener& listener);
+
+    // Runs `write` on the open image as one step named `label`. `write`
+    // returns whether it made its change; when it did not, whatever it wrote
+    // is put back and no change is told. False, without running `write`,
+    // while no image is loaded.
+    bool Apply(ImageChangeKind kind, const std::string& label, const std::function<bool()>& write);
+
+    // Takes the last step back, or makes the last step taken back again.
+    // The step's name, or nothing when there is no step to take.
+    std::optional<std::string> Undo();
+    std::optional<std::string> Redo();
+
+private:
+    void TellChanging() const;
+    void TellChanged(const ImageChange& change) const;
+
+    ProgramState& state_;
+    OpenImage& document_;
+    std::vector<ImageChangeListener*> listeners_;
+};
+
+} // namespace korvex
