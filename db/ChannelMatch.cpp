@@ -156,12 +156,13 @@ struct FoldedNames {
 };
 
 template <typename Record>
-std::vector<NameBytes> FoldAll(std::span<const Record> records, NameBytes Record::*name, const NameCharacters& charset)
+std::vector<NameBytes> FoldAll(std::span<const Record> records, NameBytes Record::*name, const NameCharacters& charset,
+                               const NameRecoding& recoding = {})
 {
     std::vector<NameBytes> folded;
     folded.reserve(records.size());
     for (const Record& record : records)
-        folded.push_back(FoldedName(record.*name, charset));
+        folded.push_back(FoldedName(recoding ? recoding(record.*name) : record.*name, charset));
     return folded;
 }
 
@@ -448,7 +449,7 @@ ChannelMatch MatchChannels(const ChannelDatabase& earlier, const ChannelDatabase
 {
     const RecordsById earlierIds(earlier), currentIds(current);
     ChannelMatch match;
-    const FoldedNames satelliteNames{FoldAll(earlier.Sats(), &SatRecord::satName, options.names),
+    const FoldedNames satelliteNames{FoldAll(earlier.Sats(), &SatRecord::satName, options.names, options.earlierNames),
                                      FoldAll(current.Sats(), &SatRecord::satName, options.names)};
     match.satellites = MatchSatellites(earlier.Sats(), current.Sats(), satelliteNames);
     match.transponders =
@@ -458,7 +459,8 @@ ChannelMatch MatchChannels(const ChannelDatabase& earlier, const ChannelDatabase
         const std::span<const ProgRecord> earlierPrograms = tv ? earlier.TvProgs() : earlier.RadioProgs();
         const std::span<const ProgRecord> currentPrograms = tv ? current.TvProgs() : current.RadioProgs();
         const ProgramSide earlierSide{earlierPrograms, earlierIds,
-                                      FoldAll(earlierPrograms, &ProgRecord::progName, options.names)};
+                                      FoldAll(earlierPrograms, &ProgRecord::progName, options.names,
+                                              options.earlierNames)};
         const ProgramSide currentSide{currentPrograms, currentIds,
                                       FoldAll(currentPrograms, &ProgRecord::progName, options.names)};
         match.programs[tv ? 0 : 1] = MatchPrograms(earlierSide, currentSide, match);

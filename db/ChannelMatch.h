@@ -56,6 +56,13 @@ inline constexpr std::uint32_t kNoMatch = 0xFFFFFFFF;
 // callers have the image's.
 using NameCharacters = std::function<bool(std::string_view name, std::span<bool> single)>;
 
+// An earlier list's name as the current list's charset writes it, for two
+// lists whose names are in different charsets (a box of another region):
+// names are then compared as the same text. A name the current charset
+// cannot write in a name's bytes is returned empty, and empty names never
+// match, as no current name can hold that text.
+using NameRecoding = std::function<NameBytes(const NameBytes& earlierName)>;
+
 struct MatchOptions {
     // How far a transponder's frequency may be off and still match, in the
     // frequency's own units.
@@ -63,6 +70,9 @@ struct MatchOptions {
     // The name charset; without one, every byte below 0x80 is a character by
     // itself, as in UTF-8 and the single-byte charsets.
     NameCharacters names;
+    // Set when the earlier list's names are in another charset than the
+    // current list's: each earlier name is recoded before it is compared.
+    NameRecoding earlierNames;
 };
 
 enum class SatelliteMatchedBy : std::uint8_t {

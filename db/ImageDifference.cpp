@@ -154,9 +154,19 @@ void CompareNumbers(std::span<const NumberField<Record>> fields, const Record& a
     }
 }
 
-void CompareName(const char* field, const NameBytes& a, const NameBytes& b, std::vector<FieldChange>& changes)
+// Names of two charsets are the same name when the earlier one, recoded,
+// has the later one's bytes; each keeps its own bytes for whoever shows it.
+// The recoded name ends at its first zero byte, zeros behind.
+void CompareName(const char* field, const NameBytes& a, const NameBytes& b, const NameRecoding& recoding,
+                 std::vector<FieldChange>& changes)
 {
-    if (a != b)
+    const auto upToZero = [](const NameBytes& name) {
+        NameBytes text{};
+        for (std::size_t i = 0; i < name.size() && name[i] != 0; ++i)
+            text[i] = name[i];
+        return text;
+    };
+    if (recoding ? recoding(a) != upToZero(b) : a != b)
         changes.push_back({field, {}, {}, a, b});
 }
 
@@ -216,23 +226,23 @@ void CompareUndecodedBytes(const DiffSide& a, std::uint32_t offsetA, const DiffS
 
 // Each appends the changes of one pair of records to `changes`.
 void FieldChanges(const SatRecord& a, const SatRecord& b, const DiffSide&, const DiffSide&, DiffPairing pairing,
-                  std::vector<FieldChange>& changes)
+                  const NameRecoding& names, std::vector<FieldChange>& changes)
 {
     CompareNumbers<SatRecord>(kSatNumbers, a, b, pairing, changes);
-    CompareName("satName", a.satName, b.satName, changes);
+    CompareName("satName", a.satName, b.satName, names, changes);
 }
 
 void FieldChanges(const TpRecord& a, const TpRecord& b, const DiffSide&, const DiffSide&, DiffPairing pairing,
-                  std::vector<FieldChange>& changes)
+                  const NameRecoding&, std::vector<FieldChange>& changes)
 {
     CompareNumbers<TpRecord>(kTpNumbers, a, b, pairing, changes);
 }
 
 void FieldChanges(const ProgRecord& a, const ProgRecord& b, const DiffSide& sideA, const DiffSide& sideB,
-                  DiffPairing pairing, std::vector<FieldChange>& changes)
+                  DiffPairing pairing, const NameRecoding& names, std::vector<FieldChange>& changes)
 {
     CompareNumbers<ProgRecord>(kProgNumbers, a, b, pairing, changes);
-    CompareName("progName", a.progName, b.progName, changes);
+    CompareName("progName", a.progName, b.progName, names, changes);
     CompareProgramFlags(FlagByteOf(a.entryWord), FlagByteOf(b.entryWord), changes);
     CompareUndecodedBytes(sideA, RecordOffsetOf(a.entryWord), sideB, RecordOffsetOf(b.entryWord), changes);
 }
@@ -243,7 +253,7 @@ std::optional<NameBytes> RecordName(const ProgRecord& prog) { return prog.progNa
 
 template <typename Record>
 TableDifference DiffTable(std::span<const Record> a, std::span<const Record> b, const DiffSide& sideA,
-                          const DiffSide& sideB, const std::vector<std::uint32_t>* matched)
+                          const DiffSide& sideB, const std::vector<std::uint32_t>* matched, const NameRecoding& names)
 {
     const DiffPairing kind = matched ? DiffPairing::Channels : DiffPairing::Offsets;
     const Pairing pairing = matched ? PairByMatch(HeldOf(a), HeldOf(b), *matched) : Pair(HeldOf(a), HeldOf(b));
@@ -276,7 +286,7 @@ TableDifference DiffTable(std::span<const Record> a, std::span<const Record> b, 
         if (moved[k])
             table.moved.push_back(paired);
         changes.clear();
-        FieldChanges(a[before.index], b[after.index], sideA, sideB, kind, changes);
+        FieldChanges(a[before.index], b[after.index], sideA, sideB, kind, names, changes);
         if (!changes.empty()) {
             paired.fields.assign(std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
             table.changed.push_back(std::move(paired));
@@ -478,13 +488,13 @@ ImageDifference DiffImages(const DiffSide& a, const DiffSide& b, DiffPairing pai
     const ChannelMatch none;
     const ChannelMatch& m = match ? *match : none;
     difference.tables[Index(BlockId::Satellites)] =
-        DiffTable(a.db.Sats(), b.db.Sats(), a, b, matched(m.satellites));
+        DiffTable(a.db.Sats(), b.db.Sats(), a, b, matched(m.satellites), matching.earlierNames);
     difference.tables[Index(BlockId::Transponders)] =
-        DiffTable(a.db.Tps(), b.db.Tps(), a, b, matched(m.transponders));
+        DiffTable(a.db.Tps(), b.db.Tps(), a, b, matched(m.transponders), matching.earlierNames);
     difference.tables[Index(BlockId::TvPrograms)] =
-        DiffTable(a.db.TvProgs(), b.db.TvProgs(), a, b, matched(m.Programs(ProgTable::Tv)));
+        DiffTable(a.db.TvProgs(), b.db.TvProgs(), a, b, matched(m.Programs(ProgTable::Tv)), matching.earlierNames);
     difference.tables[Index(BlockId::RadioPrograms)] =
-        DiffTable(a.db.RadioProgs(), b.db.RadioProgs(), a, b, matched(m.Programs(ProgTable::Radio)));
+        DiffTable(a.db.RadioProgs(), b.db.RadioProgs(), a, b, matched(m.Programs(ProgTable::Radio)), matching.earlierNames);
     CompareBytes(a, b, outside, difference);
     return difference;
 }

@@ -75,8 +75,8 @@ CliResult RunApply(const QStringList& arguments)
         Image& image = in.Target();
         const CharsetChoice earlierNames = NamesCharset(in.line.Charset(), *earlier.db);
         const CharsetChoice currentNames = NamesCharset(in.line.Charset(), *image.db);
-        MatchOptions named = matching;
-        named.names = SingleByteCharactersOf(currentNames.charset);
+        MatchOptions named = NamesMatching(earlierNames.charset, currentNames.charset);
+        named.frequencyTolerance = matching.frequencyTolerance;
         const ChannelMatch match = MatchChannels(*earlier.db, *image.db, named);
         CarryOverPlan carryOver = PlanCarryOver(*image.flash, *image.db, *earlier.db, match, choices);
         if (!carryOver.refusal.empty())

@@ -428,5 +428,31 @@ TEST(MatchPrograms, NamesOfATwoByteCharsetDifferingInATrailByteAreDifferentNames
               1u);
 }
 
+TEST(MatchPrograms, NamesOfTwoCharsetsMatchAsTextThroughTheRecoding)
+{
+    // The earlier list from a box that writes GBK, the current one from a box
+    // that writes UTF-8: 華視 is C8 41 CA D3 in one and E8 8F AF E8 A6 96 in
+    // the other.
+    List earlierList = kEarlierPlaces;
+    earlierList.progs = {{1, 100, 5, "\xC8\x41\xCA\xD3"}, {1, 100, 6, "\xC8\x61\xCA\xD3"}};
+    List currentList = kCurrentPlaces;
+    currentList.progs = {{11, 110, 9, "\xE8\x8F\xAF\xE8\xA6\x96"}};
+    const LoadedImage earlier = Load(earlierList);
+    const LoadedImage current = Load(currentList);
+    const auto count = [&](const MatchOptions& options) {
+        return MatchChannels(*earlier.db, *current.db, options).Count(ProgTable::Tv, ProgramMatchedBy::Name);
+    };
+    EXPECT_EQ(count({}), 0u);
+    const NameRecoding gbkToUtf8 = [](const NameBytes& name) {
+        // Only 華視 is known; any other name is one the current charset
+        // cannot write.
+        return name == Name("\xC8\x41\xCA\xD3") ? Name("\xE8\x8F\xAF\xE8\xA6\x96") : NameBytes{};
+    };
+    const ChannelMatch match = MatchChannels(*earlier.db, *current.db, {.earlierNames = gbkToUtf8});
+    ASSERT_EQ(match.Programs(ProgTable::Tv).pairs.size(), 1u);
+    EXPECT_EQ(match.Programs(ProgTable::Tv).pairs[0].earlier, 0u);
+    EXPECT_EQ(match.Programs(ProgTable::Tv).pairs[0].by, ProgramMatchedBy::Name);
+}
+
 } // namespace
 } // namespace korvex

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Fails when a folder of the program includes a header from a folder it may
 # not depend on. Dependencies point one way:
-#   ui -> editors, serial -> app -> db, codepage, io, res;  ui, tools -> scantable -> db;
-#   ui, tools -> text -> db, codepage;  tools -> db, codepage, io;  codepage's renaming library -> db;
+#   ui -> editors, serial -> app -> db, codepage, io, res, text;  ui, tools -> scantable -> db;
+#   ui, app, tools -> text -> db, codepage;  tools -> db, codepage, io;  codepage's renaming library -> db;
 # db, io, res and the charset conversions stand on nothing of the project but
 # themselves.
 # Usage: check-includes.sh SOURCE_DIR
@@ -16,7 +16,7 @@ io:
 res:
 scantable:db
 text:db codepage
-app:db codepage io res
+app:db codepage io res text
 editors:app db codepage io res
 serial:app db codepage io res
 tools:db codepage io scantable text

@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -108,15 +107,12 @@ void CompareCommand::Run()
 bool CompareCommand::Start(const QString& path, QString& why)
 {
     // Read beside the open image; only read, never written.
-    auto image = std::make_unique<FlashImage>();
-    auto db = std::make_unique<ChannelDatabase>();
-    why = LoadImageFile(path, *image, *db);
+    EarlierImage earlier;
+    why = LoadEarlierImage(path, earlier);
     if (!why.isEmpty())
         return false;
-    earlierImage_ = std::move(image);
-    earlier_ = std::move(db);
-    earlierName_ = QFileInfo(path).fileName();
-    pairing_ = ChoosePairing({*earlierImage_, *earlier_, earlierImage_->flashSize},
+    earlier_ = std::move(earlier);
+    pairing_ = ChoosePairing({*earlier_.image, *earlier_.db, earlier_.image->flashSize},
                              {state_.image(), state_.database(), state_.image().flashSize});
     BuildBar();
     {
@@ -141,8 +137,7 @@ void CompareCommand::End()
 {
     if (!Active())
         return;
-    earlierImage_.reset();
-    earlier_.reset();
+    earlier_ = EarlierImage();
     marks_ = ComparisonMarks();
     parts_.model->SetComparison(nullptr);
     parts_.filter->FollowComparison(false);
@@ -180,9 +175,10 @@ void CompareCommand::Compare()
 {
     const FlashImage& image = state_.image();
     ImageDifference difference =
-        DiffImages({*earlierImage_, *earlier_, earlierImage_->flashSize}, {image, state_.database(), image.flashSize},
-                   pairing_, OutsideBytes::Skipped, {.names = SingleByteCharactersOf(state_.nameCharset().charset)});
-    marks_ = ComparisonMarks(std::move(difference), *earlier_, state_.database());
+        DiffImages({*earlier_.image, *earlier_.db, earlier_.image->flashSize}, {image, state_.database(), image.flashSize},
+                   pairing_, OutsideBytes::Skipped, earlier_.Matching(state_.nameCharset()));
+    marks_ = ComparisonMarks(std::move(difference), *earlier_.db, state_.database(),
+                             earlier_.Names(state_.nameCharset()));
 }
 
 void CompareCommand::FillGone(ListType listType)
@@ -220,7 +216,7 @@ QString CompareCommand::CountsText() const
 {
     const ComparisonCounts& c = marks_.counts;
     return QStringLiteral("Compared with %1 (%2): %3 new, %4 gone, %5 moved, %6 changed.")
-        .arg(earlierName_, PairingText(pairing_), GroupedNumber(c.added), GroupedNumber(c.gone),
+        .arg(earlier_.fileName, PairingText(pairing_), GroupedNumber(c.added), GroupedNumber(c.gone),
              GroupedNumber(c.moved), GroupedNumber(c.changed));
 }
 
@@ -245,7 +241,7 @@ void CompareCommand::MarkTree(bool marks)
         QFont font = node.item->font(0);
         font.setBold(marked);
         node.item->setFont(0, font);
-        node.item->setToolTip(0, marked ? QStringLiteral("Changed since %1").arg(earlierName_) : QString());
+        node.item->setToolTip(0, marked ? QStringLiteral("Changed since %1").arg(earlier_.fileName) : QString());
     }
 }
 

@@ -71,8 +71,10 @@ struct ComparisonCounts {
 class ComparisonMarks {
 public:
     ComparisonMarks() = default;
-    // Keeps the difference: the marks point into it.
-    ComparisonMarks(ImageDifference difference, const ChannelDatabase& earlier, const ChannelDatabase& current);
+    // Keeps the difference: the marks point into it. earlierNames: the
+    // charset the earlier image's names are read in.
+    ComparisonMarks(ImageDifference difference, const ChannelDatabase& earlier, const ChannelDatabase& current,
+                    NameCharset earlierNames);
     ComparisonMarks(ComparisonMarks&&) = default;
     ComparisonMarks& operator=(ComparisonMarks&&) = default;
 
@@ -85,6 +87,10 @@ public:
     bool SatelliteMarked(std::size_t index) const { return index < satMarked_.size() && satMarked_[index]; }
     bool TransponderMarked(std::size_t index) const { return index < tpMarked_.size() && tpMarked_[index]; }
 
+    // The charset the earlier image's names are read in: the earlier names
+    // of renamed records and the names of gone programs.
+    const NameCharset& EarlierNames() const { return earlierNames_; }
+
     DiffPairing pairing = DiffPairing::Offsets;
     ComparisonCounts counts;
 
@@ -93,6 +99,7 @@ private:
         std::size_t operator()(std::uint64_t key) const { return static_cast<std::size_t>(MixBits(key)); }
     };
     ImageDifference difference_;
+    NameCharset earlierNames_{LocaleCharset()};
     FlatMap<std::uint64_t, RecordMark, KeyHash> marks_;
     std::array<std::vector<GoneProgram>, 2> gone_;
     std::vector<bool> satMarked_;

@@ -204,7 +204,7 @@ QVariant ChannelListModel::ChangeData(const Row& row, int index, int role) const
     const RecordMark* mark = gone ? nullptr : marks_->Mark(RowKey(index));
     const unsigned kinds = gone ? kChangeGone : (mark ? mark->kinds : 0);
     if (role == Qt::DisplayRole)
-        return gone ? QStringLiteral("gone") : (mark ? mark->Text(charset_) : QString());
+        return gone ? QStringLiteral("gone") : (mark ? mark->Text(marks_->EarlierNames()) : QString());
     if (role == Qt::BackgroundRole) {
         // One colour per kind; the "Change" column says the same in words.
         if (kinds & kChangeChanged)
@@ -261,7 +261,8 @@ QString ChannelListModel::CellText(const Row& row, int column) const
     case Kind::Program:
         return ProgramCell(progs_[row.record], row.number, column, charset_);
     case Kind::Gone:
-        return ProgramCell(gone_[row.record].record, row.number, column, charset_);
+        // Read in the earlier image's charset, which may be another.
+        return ProgramCell(gone_[row.record].record, row.number, column, marks_->EarlierNames());
     }
     return {};
 }
@@ -295,8 +296,9 @@ bool ChannelListModel::RowMatches(int row, const Query& query) const
     if (query.foldedText.isEmpty())
         return true;
     const Row& r = rows_[static_cast<std::size_t>(row)];
+    const NameCharset& names = r.kind == Kind::Gone ? marks_->EarlierNames() : charset_;
     const auto nameHas = [&](const NameBytes& name) {
-        return NameText(name, charset_).toCaseFolded().contains(query.foldedText);
+        return NameText(name, names).toCaseFolded().contains(query.foldedText);
     };
     const auto equals = [&](std::initializer_list<std::uint32_t> values) {
         return query.number && std::find(values.begin(), values.end(), *query.number) != values.end();
