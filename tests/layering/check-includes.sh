@@ -36,6 +36,37 @@ echo "$rules" | while IFS=: read -r folder allowed; do
         esac
     done
 done || status=1
+# Inside ui/ the rooms of the window stand one above the other: the shell
+# (the window, its menus and keys) over the commands on the whole list and
+# the comparison, each of which works on the list, which stands on the
+# window's widgets that know nothing of the image.
+# room: the rooms of ui/ its files may include from (besides its own)
+rooms="shell:bulk compare list widgets
+bulk:list widgets
+compare:list widgets
+list:widgets
+widgets:"
+echo "$rooms" | while IFS=: read -r room allowed; do
+    for header in $(grep -rhoE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"ui/[A-Za-z0-9_]+/' "ui/$room" \
+        --include='*.h' --include='*.cpp' | sed -E 's/.*"ui\///; s#/$##' | sort -u); do
+        case " $room $allowed " in
+        *" $header "*) ;;
+        *)
+            grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"ui/$header/" "ui/$room" \
+                --include='*.h' --include='*.cpp' | sed "s#^#ui/$room may not include ui/$header/: #" >&2
+            exit 1
+            ;;
+        esac
+    done
+done || status=1
+# Every folder of ui/ is a room the rules above know.
+for dir in ui/*/; do
+    room=$(basename "$dir")
+    if ! echo "$rooms" | grep -q "^$room:"; then
+        echo "ui/$room is no room of the window: give it its place among the rooms" >&2
+        status=1
+    fi
+done
 # The renaming library beside the charset conversions reads records from db/;
 # the conversions themselves (korvex_codepage) must not.
 outside=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[A-Za-z0-9_]+/' \

@@ -7,7 +7,8 @@
 #include "tests/ui/FakePlatform.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"
-#include "ui/shell/HelpWindow.h"
+#include "ui/shell/GuideTopic.h"
+#include "ui/widgets/HelpWindow.h"
 
 #include <QAction>
 #include <QApplication>

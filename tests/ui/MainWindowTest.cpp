@@ -8,7 +8,7 @@
 #include "res/Templates.h"
 #include "tests/support/ImageBuilder.h"
 #include "tests/ui/WindowFixture.h"
-#include "ui/shell/AccessKeys.h"
+#include "ui/widgets/AccessKeys.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"
 

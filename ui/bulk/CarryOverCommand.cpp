@@ -1,6 +1,7 @@
 #include "ui/bulk/CarryOverCommand.h"
 
 #include "app/EarlierImage.h"
+#include "app/ImageFileDialog.h"
 #include "app/Messages.h"
 #include "app/OpenImage.h"
 #include "app/Platform.h"
@@ -10,7 +11,6 @@
 #include "text/ShownText.h"
 #include "ui/bulk/CarryOverPreview.h"
 #include "ui/list/ChannelListModel.h"
-#include "ui/shell/FileCommands.h"
 #include "ui/list/HistoryStep.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ void CarryOverCommand::Run()
 {
     if (!document_.IsLoaded())
         return;
-    const std::optional<QString> path = platform_.GetOpenFileName(window_, kImageOpenFilter, state_.files().ImageFolder());
+    const std::optional<QString> path = ChooseImageFile(platform_, window_, state_.files());
     if (!path)
         return;
     // The earlier image is read beside the open one and dropped afterwards.

@@ -1,6 +1,6 @@
 #include "ui/bulk/PreviewFooter.h"
 
-#include "ui/shell/HelpWindow.h"
+#include "ui/widgets/HelpWindow.h"
 
 #include <QBoxLayout>
 #include <QDialog>

@@ -1,6 +1,7 @@
 #include "ui/compare/CompareCommand.h"
 
 #include "app/ListState.h"
+#include "app/ImageFileDialog.h"
 #include "app/Messages.h"
 #include "app/OpenImage.h"
 #include "app/Platform.h"
@@ -8,7 +9,6 @@
 #include "text/ShownText.h"
 #include "ui/list/ChannelListModel.h"
 #include "ui/list/ChannelTree.h"
-#include "ui/shell/FileCommands.h"
 #include "ui/list/ListFilter.h"
 
 #include <QComboBox>
@@ -97,7 +97,7 @@ void CompareCommand::Run()
 {
     if (state_.image().fileOpened == 0)
         return;
-    const std::optional<QString> path = platform_.GetOpenFileName(parts_.window, kImageOpenFilter, state_.files().ImageFolder());
+    const std::optional<QString> path = ChooseImageFile(platform_, parts_.window, state_.files());
     if (!path)
         return;
     if (QString why; !Start(*path, why))

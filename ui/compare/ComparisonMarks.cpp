@@ -313,4 +313,16 @@ const RecordMark* ComparisonMarks::Mark(std::uint64_t key) const
     return marks_.Get(key);
 }
 
+unsigned ComparisonMarks::Kinds(std::uint64_t key) const
+{
+    const RecordMark* mark = Mark(key);
+    return mark ? mark->kinds : 0;
+}
+
+QString ComparisonMarks::Text(std::uint64_t key) const
+{
+    const RecordMark* mark = Mark(key);
+    return mark ? mark->Text(earlierNames_) : QString();
+}
+
 } // namespace korvex

@@ -3,7 +3,7 @@
 #include "codepage/Utf16Text.h"
 #include "db/FlashImage.h"
 #include "text/ShownText.h"
-#include "ui/compare/ComparisonMarks.h"
+#include "ui/list/RowChanges.h"
 
 #include <QColor>
 
@@ -170,7 +170,7 @@ void ChannelListModel::PlaceGoneRows()
     }
 }
 
-void ChannelListModel::SetComparison(const ComparisonMarks* marks)
+void ChannelListModel::SetComparison(const RowChanges* marks)
 {
     if (marks == marks_)
         return;
@@ -186,8 +186,7 @@ unsigned ChannelListModel::RowChange(int row) const
     const Row& r = rows_[static_cast<std::size_t>(row)];
     if (r.kind == Kind::Gone)
         return kChangeGone;
-    const RecordMark* mark = marks_->Mark(RowKey(row));
-    return mark ? mark->kinds : 0;
+    return marks_->Kinds(RowKey(row));
 }
 
 std::uint64_t ChannelListModel::RowPlace(int row) const
@@ -201,10 +200,10 @@ std::uint64_t ChannelListModel::RowPlace(int row) const
 QVariant ChannelListModel::ChangeData(const Row& row, int index, int role) const
 {
     const bool gone = row.kind == Kind::Gone;
-    const RecordMark* mark = gone ? nullptr : marks_->Mark(RowKey(index));
-    const unsigned kinds = gone ? kChangeGone : (mark ? mark->kinds : 0);
+    const std::uint64_t key = RowKey(index);
     if (role == Qt::DisplayRole)
-        return gone ? QStringLiteral("gone") : (mark ? mark->Text(marks_->EarlierNames()) : QString());
+        return gone ? QStringLiteral("gone") : marks_->Text(key);
+    const unsigned kinds = gone ? kChangeGone : marks_->Kinds(key);
     if (role == Qt::BackgroundRole) {
         // One colour per kind; the "Change" column says the same in words.
         if (kinds & kChangeChanged)

@@ -3,7 +3,7 @@
 #include "db/ChannelDatabase.h"
 #include "db/CleanUp.h"
 
-#include "ui/shell/AccessKeys.h"
+#include "ui/widgets/AccessKeys.h"
 
 #include <QAction>
 #include <QKeyEvent>
