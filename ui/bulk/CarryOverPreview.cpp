@@ -2,7 +2,7 @@
 
 #include "text/ShownText.h"
 #include "ui/list/ChannelListModel.h"
-#include "ui/bulk/PreviewFooter.h"
+#include "ui/bulk/PreviewDialog.h"
 #include "ui/list/RecordNames.h"
 
 #include <QAbstractTableModel>
@@ -141,13 +141,11 @@ QTableView* ListView(QAbstractItemModel* model, QWidget* parent)
     return view;
 }
 
-// What OK will write, in one sentence.
-QString EffectText(const CarryOverPlan& plan)
+// What OK will do.
+OkEffect OkEffectOf(const CarryOverPlan& plan)
 {
     if (!plan.refusal.empty())
-        return QStringLiteral("Can't apply it: %1").arg(QString::fromStdString(plan.refusal));
-    if (!plan.Changes())
-        return QStringLiteral("Nothing would change: the list already stands as the earlier one.");
+        return OkEffect::Cannot(CannotText(QStringLiteral("apply it"), plan.refusal));
     QStringList parts;
     std::size_t flags = 0, names = 0, deleted = 0;
     bool reorders = false;
@@ -165,7 +163,9 @@ QString EffectText(const CarryOverPlan& plan)
         parts << QStringLiteral("renames %1").arg(GroupedCountText(names, "program", "programs"));
     if (deleted > 0)
         parts << QStringLiteral("deletes %1 not matched").arg(GroupedCountText(deleted, "program", "programs"));
-    return QStringLiteral("OK %1, as one step that Undo takes back.").arg(parts.join(QStringLiteral(", ")));
+    // Nothing is listed when the plan changes nothing.
+    return OkEffect::Writes(parts.join(QStringLiteral(", ")),
+                            QStringLiteral("Nothing would change: the list already stands as the earlier one."));
 }
 
 } // namespace
@@ -173,10 +173,9 @@ QString EffectText(const CarryOverPlan& plan)
 CarryOverPreview::CarryOverPreview(QWidget* owner, const QString& earlierName, const ChannelDatabase& current,
                                    const ChannelDatabase& earlier, const NameCharset& currentNames,
                                    const NameCharset& earlierNames, Planner planner)
-    : ModalDialog(owner), planner_(std::move(planner))
+    : PreviewDialog(owner, QStringLiteral("Apply an earlier list"), "after-a-new-scan.md"), planner_(std::move(planner))
 {
-    setWindowTitle(QStringLiteral("Apply an earlier list"));
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = Body();
     auto* source = new QLabel(QStringLiteral("Order, favourites and locks from \"%1\".").arg(earlierName), this);
     source->setTextFormat(Qt::PlainText);
     layout->addWidget(source);
@@ -212,11 +211,7 @@ CarryOverPreview::CarryOverPreview(QWidget* owner, const QString& earlierName, c
     lists_->addTab(ListView(renamed_, lists_), QString());
     layout->addWidget(lists_, 1);
 
-    const PreviewFooter footer = AddPreviewFooter(this, layout);
-    effect_ = footer.effect;
-    ok_ = footer.ok;
-    OfferGuidePage(this, "after-a-new-scan.md");
-    PlacePreview(this, "carryOver", {680, 500});
+    OpenAt("carryOver", {680, 500});
 
     SetChoices(CarryOverChoices{});
     for (QCheckBox* box : {order_, favourites_, lock_, names_})
@@ -258,12 +253,6 @@ void CarryOverPreview::SetChoices(const CarryOverChoices& choices)
     PlanAgain();
 }
 
-bool CarryOverPreview::OnInitDialog()
-{
-    ok_->setFocus();
-    return true;
-}
-
 void CarryOverPreview::PlanAgain()
 {
     plan_ = planner_(Choices());
@@ -293,8 +282,7 @@ void CarryOverPreview::PlanAgain()
     lists_->setTabText(1, QStringLiteral("No longer received (%1)").arg(GroupedNumber(notFound)));
     lists_->setTabText(2, QStringLiteral("Names (%1)").arg(GroupedNumber(renamed)));
     lists_->setTabVisible(2, plan_.choices.names);
-    effect_->setText(EffectText(plan_));
-    ok_->setEnabled(plan_.refusal.empty() && plan_.Changes());
+    ShowOkEffect(OkEffectOf(plan_));
 }
 
 } // namespace korvex
