@@ -5,7 +5,7 @@
 // pair up, and how.
 
 #include "db/ChannelMatch.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/support/LoadedImage.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,9 @@
 #   ui -> editors, serial -> app -> db, codepage, io, res, text;  ui, tools -> scantable -> db;
 #   ui, app, tools -> text -> db, codepage;  tools -> db, codepage, io;  codepage's renaming library -> db;
 # db, io, res and the charset conversions stand on nothing of the project but
-# themselves.
+# themselves. samples (the image builder and the demo images made with it)
+# stands on db and codepage: tests, benchmarks and fuzz seeds use it, never
+# the other way.
 # Usage: check-includes.sh SOURCE_DIR
 set -eu
 cd "$1"
@@ -20,7 +22,8 @@ app:db codepage io res text
 editors:app db codepage io res
 serial:app db codepage io res
 tools:db codepage io scantable text
-ui:editors serial app db codepage io res scantable text"
+ui:editors serial app db codepage io res scantable text
+samples:db codepage"
 
 status=0
 echo "$rules" | while IFS=: read -r folder allowed; do

@@ -6,7 +6,7 @@
 #include "res/DialogTemplate.h"
 #include "res/EditorTemplates.h"
 #include "res/Templates.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/widgets/AccessKeys.h"
 #include "ui/shell/CKorvexApp.h"
