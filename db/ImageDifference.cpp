@@ -39,26 +39,48 @@ struct Pairing {
 };
 
 // Pairs records whose entries point at the same offset; the k-th entry of one
-// image pointing at an offset pairs with the k-th of the other.
+// image pointing at an offset pairs with the k-th of the other. Both lists are
+// ordered by offset, entries of one offset in their own order, and walked
+// side by side: no map of offsets is built, which a window comparing anew at
+// every change would pay for each time.
 Pairing Pair(const std::vector<Held>& before, const std::vector<Held>& after)
 {
-    std::map<std::uint32_t, std::vector<Held>> afterByOffset;
-    for (const Held& h : after)
-        afterByOffset[h.offset].push_back(h);
-    std::map<std::uint32_t, std::size_t> taken;
-    Pairing pairing;
-    for (const Held& h : before) {
-        const auto it = afterByOffset.find(h.offset);
-        std::size_t& next = taken[h.offset];
-        if (it == afterByOffset.end() || next >= it->second.size()) {
-            pairing.removed.push_back(h);
-            continue;
+    const auto byOffset = [](const std::vector<Held>& held) {
+        std::vector<std::uint32_t> order(held.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t x, std::uint32_t y) { return held[x].offset < held[y].offset; });
+        return order;
+    };
+    const std::vector<std::uint32_t> beforeOrder = byOffset(before);
+    const std::vector<std::uint32_t> afterOrder = byOffset(after);
+    constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    std::vector<std::uint32_t> partner(before.size(), kNone);
+    std::vector<bool> taken(after.size(), false);
+    for (std::size_t b = 0, a = 0; b < beforeOrder.size() && a < afterOrder.size();) {
+        const std::uint32_t offsetBefore = before[beforeOrder[b]].offset;
+        const std::uint32_t offsetAfter = after[afterOrder[a]].offset;
+        if (offsetBefore < offsetAfter) {
+            ++b;
+        } else if (offsetAfter < offsetBefore) {
+            ++a;
+        } else {
+            partner[beforeOrder[b++]] = afterOrder[a];
+            taken[afterOrder[a++]] = true;
         }
-        pairing.pairs.emplace_back(h, it->second[next++]);
     }
-    for (const auto& [offset, held] : afterByOffset)
-        for (std::size_t k = taken[offset]; k < held.size(); ++k)
-            pairing.added.push_back(held[k]);
+    Pairing pairing;
+    pairing.pairs.reserve(before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (partner[i] == kNone)
+            pairing.removed.push_back(before[i]);
+        else
+            pairing.pairs.emplace_back(before[i], after[partner[i]]);
+    }
+    for (std::size_t j = 0; j < after.size(); ++j)
+        if (!taken[j])
+            pairing.added.push_back(after[j]);
     std::sort(pairing.added.begin(), pairing.added.end(),
               [](const Held& x, const Held& y) { return x.position < y.position; });
     return pairing;
