@@ -21,9 +21,11 @@
 #include <QFont>
 #include <QTableView>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <optional>
 
 namespace korvex {
 namespace {
@@ -127,9 +129,10 @@ bool CompareCommand::Start(const QString& path, QString& why)
     parts_.statusLine->clear();
     bar_->show();
     counts_->show();
-    parts_.model->SetComparison(&marks_);
-    parts_.filter->FollowComparison(true);
+    // The fill takes the comparison in (FillGone), within its own reset of
+    // the list; the rows are then put in their places once.
     refill_();
+    parts_.filter->FollowComparison(true);
     return true;
 }
 
@@ -185,6 +188,7 @@ void CompareCommand::FillGone(ListType listType)
 {
     if (!Active())
         return;
+    parts_.model->SetComparison(&marks_);
     Compare();
     if (listType != ListType::AllPrograms)
         return;
@@ -223,6 +227,15 @@ QString CompareCommand::CountsText() const
 void CompareCommand::MarkTree(bool marks)
 {
     const ChannelTree& tree = *parts_.tree;
+    QTreeWidget* widget = tree.numTreeNodes > 0 && tree.treeNodes[0].item ? tree.treeNodes[0].item->treeWidget() : nullptr;
+    // Every change to an item is a signal to the tree's view, which looks
+    // for the item among all the rows it shows: thousands of nodes marked at
+    // once cost more than one layout of the whole tree. The view lays the
+    // tree out again once, afterwards.
+    std::optional<QSignalBlocker> quiet;
+    if (widget)
+        quiet.emplace(widget->model());
+    bool changed = false;
     for (std::size_t n = 0; n < tree.numTreeNodes; ++n) {
         const TreeNode& node = tree.treeNodes[n];
         if (!node.item)
@@ -232,16 +245,21 @@ void CompareCommand::MarkTree(bool marks)
             marked = marks_.SatelliteMarked(node.satIndex);
         else if (marks && node.kind == kTreeTransponder)
             marked = marks_.TransponderMarked(node.tpIndex);
-        // Only the nodes whose mark changes are touched: every change to an
-        // item is a signal to the tree's view. The ground says whether a node
-        // carries the mark.
+        // Only the nodes whose mark changes are touched. The ground says
+        // whether a node carries the mark.
         if (marked == node.item->data(0, Qt::BackgroundRole).isValid())
             continue;
+        changed = true;
         node.item->setData(0, Qt::BackgroundRole, marked ? QVariant(QBrush(kTreeMarkGround)) : QVariant());
         QFont font = node.item->font(0);
         font.setBold(marked);
         node.item->setFont(0, font);
         node.item->setToolTip(0, marked ? QStringLiteral("Changed since %1").arg(earlier_.fileName) : QString());
+    }
+    quiet.reset();
+    if (widget && changed) {
+        widget->doItemsLayout();
+        widget->viewport()->update();
     }
 }
 

@@ -67,8 +67,8 @@ public:
     const ComparisonMarks& Marks() const { return marks_; }
 
     // Called by the list's fill between the model's BeginFill and EndFill,
-    // after the listed rows: compares anew and adds the rows of gone programs
-    // to a list of all programs.
+    // after the listed rows: gives the list the marks, compares anew and adds
+    // the rows of gone programs to a list of all programs.
     void FillGone(ListType listType);
     // After the fill: the "Change" column's width, the tree's marks, the counts.
     void AfterFill();

@@ -105,6 +105,7 @@ void ChannelListModel::SetNameCharset(const NameCharset& charset)
 void ChannelListModel::BeginFill()
 {
     beginResetModel();
+    filling_ = true;
     rows_.clear();
     sats_.clear();
     tps_.clear();
@@ -150,6 +151,7 @@ void ChannelListModel::EndFill()
 {
     listedRows_ = static_cast<int>(rows_.size() - gone_.size());
     PlaceGoneRows();
+    filling_ = false;
     endResetModel();
 }
 
@@ -174,6 +176,11 @@ void ChannelListModel::SetComparison(const RowChanges* marks)
 {
     if (marks == marks_)
         return;
+    // Within a fill the model is being reset already.
+    if (filling_) {
+        marks_ = marks;
+        return;
+    }
     beginResetModel();
     marks_ = marks;
     endResetModel();

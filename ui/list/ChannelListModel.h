@@ -47,6 +47,7 @@ public:
     // While comparing with an earlier image: a last column "Change" with each
     // row's mark and a background per kind of change; nullptr ends it. The
     // marks are read when a cell is drawn and must outlive the comparison.
+    // Between BeginFill and EndFill it costs no reset of its own.
     void SetComparison(const RowChanges* marks);
     bool Comparing() const { return marks_ != nullptr; }
     // A program only the earlier image holds, shown greyed, numbered as the
@@ -120,6 +121,7 @@ private:
     };
     std::vector<Gone> gone_;
     int listedRows_ = 0;
+    bool filling_ = false;  // between BeginFill and EndFill
     // Gives each gone row its place after the row it follows.
     void PlaceGoneRows();
     QVariant ChangeData(const Row& row, int index, int role) const;
