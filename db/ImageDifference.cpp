@@ -515,8 +515,8 @@ ImageDifference DiffImages(const DiffSide& a, const DiffSide& b, DiffPairing pai
         DiffTable(a.db.Tps(), b.db.Tps(), a, b, matched(m.transponders), matching.earlierNames);
     difference.tables[Index(BlockId::TvPrograms)] =
         DiffTable(a.db.TvProgs(), b.db.TvProgs(), a, b, matched(m.Programs(ProgTable::Tv)), matching.earlierNames);
-    difference.tables[Index(BlockId::RadioPrograms)] =
-        DiffTable(a.db.RadioProgs(), b.db.RadioProgs(), a, b, matched(m.Programs(ProgTable::Radio)), matching.earlierNames);
+    difference.tables[Index(BlockId::RadioPrograms)] = DiffTable(
+        a.db.RadioProgs(), b.db.RadioProgs(), a, b, matched(m.Programs(ProgTable::Radio)), matching.earlierNames);
     CompareBytes(a, b, outside, difference);
     return difference;
 }

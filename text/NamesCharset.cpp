@@ -21,8 +21,9 @@ MatchOptions NamesMatching(const NameCharset& earlier, const NameCharset& curren
         return options;
     options.earlierNames = [earlier, current](const NameBytes& name) {
         const auto end = std::find(name.begin(), name.end(), std::uint8_t{0});
+        const std::size_t length = static_cast<std::size_t>(end - name.begin());
         const std::u16string text =
-            earlier.Decode(std::string_view(reinterpret_cast<const char*>(name.data()), static_cast<std::size_t>(end - name.begin())));
+            earlier.Decode(std::string_view(reinterpret_cast<const char*>(name.data()), length));
         NameBytes recoded{};
         // A name the earlier charset cannot read, or the current one cannot
         // write whole in a name's bytes, is no name of the current image.

@@ -26,7 +26,8 @@ TEST(EarlierImage, IsReadOnlyWhenItLoadsAndLeftAsItWasOtherwise)
 {
     QTemporaryDir dir;
     EarlierImage earlier;
-    EXPECT_EQ(LoadEarlierImage(WriteTestFile(dir, QStringLiteral("zeros.bin"), Bytes(64, 0)), earlier), kBinFileNotRight);
+    const QString zeros = WriteTestFile(dir, QStringLiteral("zeros.bin"), Bytes(64, 0));
+    EXPECT_EQ(LoadEarlierImage(zeros, earlier), kBinFileNotRight);
     EXPECT_EQ(earlier.image, nullptr);
     EXPECT_EQ(earlier.db, nullptr);
 

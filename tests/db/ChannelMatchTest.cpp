@@ -251,7 +251,8 @@ TEST_P(MatchTranspondersTest, PairsAsExpected)
     const TpCase& c = GetParam();
     const LoadedImage earlier = Load({{{1, 192, "Astra"}, {8, 130, "Hotbird"}}, c.earlier, {}});
     const LoadedImage current = Load({{{2, 192, "Astra"}, {9, 130, "Hotbird"}}, c.current, {}});
-    const ChannelMatch match = MatchChannels(*earlier.db, *current.db, {.frequencyTolerance = c.tolerance, .names = {}});
+    const ChannelMatch match = MatchChannels(*earlier.db, *current.db,
+                                             {.frequencyTolerance = c.tolerance, .names = {}, .earlierNames = {}});
     EXPECT_EQ(TransponderPairs(match, *earlier.db, *current.db), c.pairs);
     ExpectConsistent(match, *earlier.db, *current.db);
 }
@@ -419,13 +420,12 @@ TEST(MatchPrograms, NamesOfATwoByteCharsetDifferingInATrailByteAreDifferentNames
     currentList.progs = {{11, 110, 9, "\xC8\x61\xCA\xD3"}};  // GBK 萢視
     const LoadedImage earlier = Load(earlierList);
     const LoadedImage current = Load(currentList);
-    const ChannelMatch match = MatchChannels(*earlier.db, *current.db, {.names = TwoByteCharacters});
+    const MatchOptions twoByte{.names = TwoByteCharacters, .earlierNames = {}};
+    const ChannelMatch match = MatchChannels(*earlier.db, *current.db, twoByte);
     EXPECT_TRUE(match.Programs(ProgTable::Tv).pairs.empty());
     currentList.progs = {{11, 110, 9, "\xC8\x41\xCA\xD3"}};
     const LoadedImage same = Load(currentList);
-    EXPECT_EQ(MatchChannels(*earlier.db, *same.db, {.names = TwoByteCharacters}).Count(ProgTable::Tv,
-                                                                                       ProgramMatchedBy::Name),
-              1u);
+    EXPECT_EQ(MatchChannels(*earlier.db, *same.db, twoByte).Count(ProgTable::Tv, ProgramMatchedBy::Name), 1u);
 }
 
 TEST(MatchPrograms, NamesOfTwoCharsetsMatchAsTextThroughTheRecoding)
@@ -448,7 +448,7 @@ TEST(MatchPrograms, NamesOfTwoCharsetsMatchAsTextThroughTheRecoding)
         // cannot write.
         return name == Name("\xC8\x41\xCA\xD3") ? Name("\xE8\x8F\xAF\xE8\xA6\x96") : NameBytes{};
     };
-    const ChannelMatch match = MatchChannels(*earlier.db, *current.db, {.earlierNames = gbkToUtf8});
+    const ChannelMatch match = MatchChannels(*earlier.db, *current.db, {.names = {}, .earlierNames = gbkToUtf8});
     ASSERT_EQ(match.Programs(ProgTable::Tv).pairs.size(), 1u);
     EXPECT_EQ(match.Programs(ProgTable::Tv).pairs[0].earlier, 0u);
     EXPECT_EQ(match.Programs(ProgTable::Tv).pairs[0].by, ProgramMatchedBy::Name);

@@ -303,8 +303,9 @@ void TransponderUpdatePreview::ShowEffect()
         n > 0 ? QStringLiteral("writes the frequency and symbol rate of %1")
                     .arg(GroupedCountText(n, "transponder", "transponders"))
               : QString(),
-        plan_.changes.empty() ? QStringLiteral("Nothing to change: every transponder the table pairs with is up to date.")
-                              : QStringLiteral("Nothing is ticked.")));
+        plan_.changes.empty()
+            ? QStringLiteral("Nothing to change: every transponder the table pairs with is up to date.")
+            : QStringLiteral("Nothing is ticked.")));
 }
 
 } // namespace korvex

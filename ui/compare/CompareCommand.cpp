@@ -178,7 +178,8 @@ void CompareCommand::Compare()
 {
     const FlashImage& image = state_.image();
     ImageDifference difference =
-        DiffImages({*earlier_.image, *earlier_.db, earlier_.image->flashSize}, {image, state_.database(), image.flashSize},
+        DiffImages({*earlier_.image, *earlier_.db, earlier_.image->flashSize},
+                   {image, state_.database(), image.flashSize},
                    pairing_, OutsideBytes::Skipped, earlier_.Matching(state_.nameCharset()));
     marks_ = ComparisonMarks(std::move(difference), *earlier_.db, state_.database(),
                              earlier_.Names(state_.nameCharset()));
@@ -227,7 +228,8 @@ QString CompareCommand::CountsText() const
 void CompareCommand::MarkTree(bool marks)
 {
     const ChannelTree& tree = *parts_.tree;
-    QTreeWidget* widget = tree.numTreeNodes > 0 && tree.treeNodes[0].item ? tree.treeNodes[0].item->treeWidget() : nullptr;
+    QTreeWidget* widget =
+        tree.numTreeNodes > 0 && tree.treeNodes[0].item ? tree.treeNodes[0].item->treeWidget() : nullptr;
     // Every change to an item is a signal to the tree's view, which looks
     // for the item among all the rows it shows: thousands of nodes marked at
     // once cost more than one layout of the whole tree. The view lays the
