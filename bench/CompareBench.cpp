@@ -69,7 +69,7 @@ void DifferenceAndMarksBench(benchmark::State& state)
     ComparisonMarks marks;
     for (auto _ : state) {
         marks = ComparisonMarks(DiffImages(images.Before(), images.After(), pairing, OutsideBytes::Skipped),
-                                *images.earlier, *images.db);
+                                *images.earlier, *images.db, NameCharset(LocaleCharset()));
         benchmark::DoNotOptimize(marks);
     }
     state.counters["programs"] = images.db->numProgs;

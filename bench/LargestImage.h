@@ -6,7 +6,7 @@
 // transponders a satellite's list holds and transponder 0 carries the 500
 // programs a transponder's list holds; the rest are spread evenly.
 
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -39,26 +39,48 @@ struct Pairing {
 };
 
 // Pairs records whose entries point at the same offset; the k-th entry of one
-// image pointing at an offset pairs with the k-th of the other.
+// image pointing at an offset pairs with the k-th of the other. Both lists are
+// ordered by offset, entries of one offset in their own order, and walked
+// side by side: no map of offsets is built, which a window comparing anew at
+// every change would pay for each time.
 Pairing Pair(const std::vector<Held>& before, const std::vector<Held>& after)
 {
-    std::map<std::uint32_t, std::vector<Held>> afterByOffset;
-    for (const Held& h : after)
-        afterByOffset[h.offset].push_back(h);
-    std::map<std::uint32_t, std::size_t> taken;
-    Pairing pairing;
-    for (const Held& h : before) {
-        const auto it = afterByOffset.find(h.offset);
-        std::size_t& next = taken[h.offset];
-        if (it == afterByOffset.end() || next >= it->second.size()) {
-            pairing.removed.push_back(h);
-            continue;
+    const auto byOffset = [](const std::vector<Held>& held) {
+        std::vector<std::uint32_t> order(held.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t x, std::uint32_t y) { return held[x].offset < held[y].offset; });
+        return order;
+    };
+    const std::vector<std::uint32_t> beforeOrder = byOffset(before);
+    const std::vector<std::uint32_t> afterOrder = byOffset(after);
+    constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    std::vector<std::uint32_t> partner(before.size(), kNone);
+    std::vector<bool> taken(after.size(), false);
+    for (std::size_t b = 0, a = 0; b < beforeOrder.size() && a < afterOrder.size();) {
+        const std::uint32_t offsetBefore = before[beforeOrder[b]].offset;
+        const std::uint32_t offsetAfter = after[afterOrder[a]].offset;
+        if (offsetBefore < offsetAfter) {
+            ++b;
+        } else if (offsetAfter < offsetBefore) {
+            ++a;
+        } else {
+            partner[beforeOrder[b++]] = afterOrder[a];
+            taken[afterOrder[a++]] = true;
         }
-        pairing.pairs.emplace_back(h, it->second[next++]);
     }
-    for (const auto& [offset, held] : afterByOffset)
-        for (std::size_t k = taken[offset]; k < held.size(); ++k)
-            pairing.added.push_back(held[k]);
+    Pairing pairing;
+    pairing.pairs.reserve(before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (partner[i] == kNone)
+            pairing.removed.push_back(before[i]);
+        else
+            pairing.pairs.emplace_back(before[i], after[partner[i]]);
+    }
+    for (std::size_t j = 0; j < after.size(); ++j)
+        if (!taken[j])
+            pairing.added.push_back(after[j]);
     std::sort(pairing.added.begin(), pairing.added.end(),
               [](const Held& x, const Held& y) { return x.position < y.position; });
     return pairing;
@@ -154,9 +176,19 @@ void CompareNumbers(std::span<const NumberField<Record>> fields, const Record& a
     }
 }
 
-void CompareName(const char* field, const NameBytes& a, const NameBytes& b, std::vector<FieldChange>& changes)
+// Names of two charsets are the same name when the earlier one, written in
+// the later one's charset, has the later one's bytes up to its first zero;
+// each keeps its own bytes for whoever shows it. Without a translation the
+// two are one charset and every byte of the field counts.
+void CompareName(const char* field, const NameBytes& a, const NameBytes& b, const NameTranslation& translation,
+                 std::vector<FieldChange>& changes)
 {
-    if (a != b)
+    bool same = a == b;
+    if (!same && translation) {
+        const TranslatedName translated = translation(NameView(a));
+        same = translated.refusal.empty() && translated.bytes == NameView(b);
+    }
+    if (!same)
         changes.push_back({field, {}, {}, a, b});
 }
 
@@ -216,23 +248,23 @@ void CompareUndecodedBytes(const DiffSide& a, std::uint32_t offsetA, const DiffS
 
 // Each appends the changes of one pair of records to `changes`.
 void FieldChanges(const SatRecord& a, const SatRecord& b, const DiffSide&, const DiffSide&, DiffPairing pairing,
-                  std::vector<FieldChange>& changes)
+                  const NameTranslation& names, std::vector<FieldChange>& changes)
 {
     CompareNumbers<SatRecord>(kSatNumbers, a, b, pairing, changes);
-    CompareName("satName", a.satName, b.satName, changes);
+    CompareName("satName", a.satName, b.satName, names, changes);
 }
 
 void FieldChanges(const TpRecord& a, const TpRecord& b, const DiffSide&, const DiffSide&, DiffPairing pairing,
-                  std::vector<FieldChange>& changes)
+                  const NameTranslation&, std::vector<FieldChange>& changes)
 {
     CompareNumbers<TpRecord>(kTpNumbers, a, b, pairing, changes);
 }
 
 void FieldChanges(const ProgRecord& a, const ProgRecord& b, const DiffSide& sideA, const DiffSide& sideB,
-                  DiffPairing pairing, std::vector<FieldChange>& changes)
+                  DiffPairing pairing, const NameTranslation& names, std::vector<FieldChange>& changes)
 {
     CompareNumbers<ProgRecord>(kProgNumbers, a, b, pairing, changes);
-    CompareName("progName", a.progName, b.progName, changes);
+    CompareName("progName", a.progName, b.progName, names, changes);
     CompareProgramFlags(FlagByteOf(a.entryWord), FlagByteOf(b.entryWord), changes);
     CompareUndecodedBytes(sideA, RecordOffsetOf(a.entryWord), sideB, RecordOffsetOf(b.entryWord), changes);
 }
@@ -243,7 +275,7 @@ std::optional<NameBytes> RecordName(const ProgRecord& prog) { return prog.progNa
 
 template <typename Record>
 TableDifference DiffTable(std::span<const Record> a, std::span<const Record> b, const DiffSide& sideA,
-                          const DiffSide& sideB, const std::vector<std::uint32_t>* matched)
+                          const DiffSide& sideB, const std::vector<std::uint32_t>* matched, const NameTranslation& names)
 {
     const DiffPairing kind = matched ? DiffPairing::Channels : DiffPairing::Offsets;
     const Pairing pairing = matched ? PairByMatch(HeldOf(a), HeldOf(b), *matched) : Pair(HeldOf(a), HeldOf(b));
@@ -276,7 +308,7 @@ TableDifference DiffTable(std::span<const Record> a, std::span<const Record> b, 
         if (moved[k])
             table.moved.push_back(paired);
         changes.clear();
-        FieldChanges(a[before.index], b[after.index], sideA, sideB, kind, changes);
+        FieldChanges(a[before.index], b[after.index], sideA, sideB, kind, names, changes);
         if (!changes.empty()) {
             paired.fields.assign(std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
             table.changed.push_back(std::move(paired));
@@ -478,13 +510,13 @@ ImageDifference DiffImages(const DiffSide& a, const DiffSide& b, DiffPairing pai
     const ChannelMatch none;
     const ChannelMatch& m = match ? *match : none;
     difference.tables[Index(BlockId::Satellites)] =
-        DiffTable(a.db.Sats(), b.db.Sats(), a, b, matched(m.satellites));
+        DiffTable(a.db.Sats(), b.db.Sats(), a, b, matched(m.satellites), matching.earlierNames);
     difference.tables[Index(BlockId::Transponders)] =
-        DiffTable(a.db.Tps(), b.db.Tps(), a, b, matched(m.transponders));
+        DiffTable(a.db.Tps(), b.db.Tps(), a, b, matched(m.transponders), matching.earlierNames);
     difference.tables[Index(BlockId::TvPrograms)] =
-        DiffTable(a.db.TvProgs(), b.db.TvProgs(), a, b, matched(m.Programs(ProgTable::Tv)));
-    difference.tables[Index(BlockId::RadioPrograms)] =
-        DiffTable(a.db.RadioProgs(), b.db.RadioProgs(), a, b, matched(m.Programs(ProgTable::Radio)));
+        DiffTable(a.db.TvProgs(), b.db.TvProgs(), a, b, matched(m.Programs(ProgTable::Tv)), matching.earlierNames);
+    difference.tables[Index(BlockId::RadioPrograms)] = DiffTable(
+        a.db.RadioProgs(), b.db.RadioProgs(), a, b, matched(m.Programs(ProgTable::Radio)), matching.earlierNames);
     CompareBytes(a, b, outside, difference);
     return difference;
 }

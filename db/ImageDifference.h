@@ -120,7 +120,8 @@ struct ImageDifference {
 enum class OutsideBytes : std::uint8_t { Compared, Skipped };
 
 // Paired by channel, the records are matched with `matching` (its name
-// charset above all).
+// charset above all). Names of two images in different charsets are compared
+// as text through matching.earlierNames, however the records are paired.
 ImageDifference DiffImages(const DiffSide& before, const DiffSide& after,
                            DiffPairing pairing = DiffPairing::Offsets,
                            OutsideBytes outside = OutsideBytes::Compared, const MatchOptions& matching = {});

@@ -7,7 +7,7 @@
 // Usage: korvex_fuzz_seeds IMAGE-FOLDER TEXT-FOLDER
 
 #include "fuzz/SparseFile.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 
 #include <algorithm>
 #include <cstdio>

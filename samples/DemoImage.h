@@ -4,7 +4,7 @@
 // European box names its channels (ASCII), the other as a Chinese box does
 // (GBK, which a UTF-8 desktop cannot read without knowing the charset).
 
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 
 namespace korvex::samples {
 

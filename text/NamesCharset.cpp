@@ -1,6 +1,7 @@
 #include "text/NamesCharset.h"
 
 #include "db/Queries.h"
+#include "text/NameTranslation.h"
 
 namespace korvex {
 
@@ -9,6 +10,15 @@ CharsetChoice NamesCharset(const std::optional<std::string>& given, const Channe
     if (given)
         return {NameCharset(*given), CharsetSource::Given};
     return DefaultNameCharset(RecordNames(db), LocaleCharset());
+}
+
+MatchOptions NamesMatching(const NameCharset& earlier, const NameCharset& current)
+{
+    MatchOptions options;
+    options.names = SingleByteCharactersOf(current);
+    if (!(earlier == current))
+        options.earlierNames = NameTranslationBetween(earlier, current);
+    return options;
 }
 
 } // namespace korvex

@@ -7,6 +7,7 @@
 
 #include "codepage/CharsetDetection.h"
 #include "db/ChannelDatabase.h"
+#include "db/ChannelMatch.h"
 
 #include <optional>
 #include <string>
@@ -14,5 +15,10 @@
 namespace korvex {
 
 CharsetChoice NamesCharset(const std::optional<std::string>& given, const ChannelDatabase& db);
+
+// How records of an earlier image, its names read in `earlier`, are matched
+// with those of the current image, read in `current`: names compare as text,
+// so that a channel keeps its name when the two boxes write it differently.
+MatchOptions NamesMatching(const NameCharset& earlier, const NameCharset& current);
 
 } // namespace korvex

@@ -76,11 +76,8 @@ CliResult RunApply(const QStringList& arguments)
         Image& image = in.Target();
         const CharsetChoice earlierNames = NamesCharset(in.line.Charset(), *earlier.db);
         const CharsetChoice currentNames = NamesCharset(in.line.Charset(), *image.db);
-        // Names compare, and are carried, as text: each image's in its own
-        // charset, written in the image's.
-        MatchOptions named = matching;
-        named.names = SingleByteCharactersOf(currentNames.charset);
-        named.earlierNames = NameTranslationBetween(earlierNames.charset, currentNames.charset);
+        MatchOptions named = NamesMatching(earlierNames.charset, currentNames.charset);
+        named.frequencyTolerance = matching.frequencyTolerance;
         const ChannelMatch match = MatchChannels(*earlier.db, *image.db, named);
         CarryOverPlan carryOver =
             PlanCarryOver(*image.flash, *image.db, *earlier.db, match, choices, named.earlierNames);

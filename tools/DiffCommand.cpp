@@ -40,9 +40,7 @@ CliResult RunDiff(const QStringList& arguments)
                                 : matchValue == u"channels" ? DiffPairing::Channels
                                                             : ChoosePairing(sideBefore, sideAfter);
     const ImageDifference difference = DiffImages(sideBefore, sideAfter, pairing, OutsideBytes::Compared,
-                                                  {.names = SingleByteCharactersOf(namesAfter.charset),
-                                                   .earlierNames = NameTranslationBetween(namesBefore.charset,
-                                                                                          namesAfter.charset)});
+                                                  NamesMatching(namesBefore.charset, namesAfter.charset));
     const DiffCharsets names{namesBefore.charset, namesAfter.charset};
     return Output(line.IsSet(json) ? DiffJson(difference, names) : DiffText(difference, names),
                   difference.identical ? kExitSuccess : kExitFindings);

@@ -4,7 +4,7 @@
 #include "app/ImageChanges.h"
 #include "app/OpenImage.h"
 #include "db/Encoders.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/ui/TestFiles.h"
 
 #include <QFile>

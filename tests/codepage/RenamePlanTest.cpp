@@ -3,7 +3,7 @@
 // used refusing the whole plan.
 
 #include "codepage/RenamePlan.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/support/LoadedImage.h"
 #include "tests/support/OverlapImages.h"
 

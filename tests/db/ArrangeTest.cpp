@@ -2,7 +2,7 @@
 // the refusals included.
 
 #include "db/Arrange.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/support/LoadedImage.h"
 
 #include <gtest/gtest.h>

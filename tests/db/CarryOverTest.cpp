@@ -6,7 +6,7 @@
 
 #include "db/CarryOver.h"
 #include "db/ImageHistory.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/support/LoadedImage.h"
 #include "tests/support/RescanImages.h"
 

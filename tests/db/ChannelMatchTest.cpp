@@ -5,7 +5,7 @@
 // pair up, and how.
 
 #include "db/ChannelMatch.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/support/LoadedImage.h"
 
 #include <gtest/gtest.h>
@@ -251,7 +251,8 @@ TEST_P(MatchTranspondersTest, PairsAsExpected)
     const TpCase& c = GetParam();
     const LoadedImage earlier = Load({{{1, 192, "Astra"}, {8, 130, "Hotbird"}}, c.earlier, {}});
     const LoadedImage current = Load({{{2, 192, "Astra"}, {9, 130, "Hotbird"}}, c.current, {}});
-    const ChannelMatch match = MatchChannels(*earlier.db, *current.db, {.frequencyTolerance = c.tolerance, .names = {}, .earlierNames = {}});
+    const ChannelMatch match = MatchChannels(*earlier.db, *current.db,
+                                             {.frequencyTolerance = c.tolerance, .names = {}, .earlierNames = {}});
     EXPECT_EQ(TransponderPairs(match, *earlier.db, *current.db), c.pairs);
     ExpectConsistent(match, *earlier.db, *current.db);
 }
@@ -419,13 +420,39 @@ TEST(MatchPrograms, NamesOfATwoByteCharsetDifferingInATrailByteAreDifferentNames
     currentList.progs = {{11, 110, 9, "\xC8\x61\xCA\xD3"}};  // GBK 萢視
     const LoadedImage earlier = Load(earlierList);
     const LoadedImage current = Load(currentList);
-    const ChannelMatch match = MatchChannels(*earlier.db, *current.db, {.names = TwoByteCharacters, .earlierNames = {}});
+    const MatchOptions twoByte{.names = TwoByteCharacters, .earlierNames = {}};
+    const ChannelMatch match = MatchChannels(*earlier.db, *current.db, twoByte);
     EXPECT_TRUE(match.Programs(ProgTable::Tv).pairs.empty());
     currentList.progs = {{11, 110, 9, "\xC8\x41\xCA\xD3"}};
     const LoadedImage same = Load(currentList);
-    EXPECT_EQ(MatchChannels(*earlier.db, *same.db, {.names = TwoByteCharacters, .earlierNames = {}}).Count(ProgTable::Tv,
-                                                                                       ProgramMatchedBy::Name),
-              1u);
+    EXPECT_EQ(MatchChannels(*earlier.db, *same.db, twoByte).Count(ProgTable::Tv, ProgramMatchedBy::Name), 1u);
+}
+
+TEST(MatchPrograms, NamesOfTwoCharsetsMatchAsTextThroughTheRecoding)
+{
+    // The earlier list from a box that writes GBK, the current one from a box
+    // that writes UTF-8: 華視 is C8 41 CA D3 in one and E8 8F AF E8 A6 96 in
+    // the other.
+    List earlierList = kEarlierPlaces;
+    earlierList.progs = {{1, 100, 5, "\xC8\x41\xCA\xD3"}, {1, 100, 6, "\xC8\x61\xCA\xD3"}};
+    List currentList = kCurrentPlaces;
+    currentList.progs = {{11, 110, 9, "\xE8\x8F\xAF\xE8\xA6\x96"}};
+    const LoadedImage earlier = Load(earlierList);
+    const LoadedImage current = Load(currentList);
+    const auto count = [&](const MatchOptions& options) {
+        return MatchChannels(*earlier.db, *current.db, options).Count(ProgTable::Tv, ProgramMatchedBy::Name);
+    };
+    EXPECT_EQ(count({}), 0u);
+    const NameTranslation gbkToUtf8 = [](std::string_view name) {
+        // Only 華視 is known; any other name is one the current charset
+        // cannot write.
+        return name == "\xC8\x41\xCA\xD3" ? TranslatedName{"\xE8\x8F\xAF\xE8\xA6\x96", {}}
+                                          : TranslatedName{{}, "cannot be written"};
+    };
+    const ChannelMatch match = MatchChannels(*earlier.db, *current.db, {.names = {}, .earlierNames = gbkToUtf8});
+    ASSERT_EQ(match.Programs(ProgTable::Tv).pairs.size(), 1u);
+    EXPECT_EQ(match.Programs(ProgTable::Tv).pairs[0].earlier, 0u);
+    EXPECT_EQ(match.Programs(ProgTable::Tv).pairs[0].by, ProgramMatchedBy::Name);
 }
 
 } // namespace

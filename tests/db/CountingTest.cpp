@@ -1,5 +1,5 @@
 #include "db/LoadDatabase.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/support/LiteralCounting.h"
 #include "tests/support/LoadedImage.h"
 

@@ -1,7 +1,7 @@
 #include "db/Encoders.h"
 #include "db/WriteGuard.h"
 #include "db/RecordCodec.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/support/LoadedImage.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "db/FlashImage.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 
 #include <gtest/gtest.h>
 

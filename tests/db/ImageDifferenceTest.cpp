@@ -4,7 +4,7 @@
 #include "db/Arrange.h"
 #include "db/ImageDifference.h"
 #include "tests/support/CompareImages.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/support/LoadedImage.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +76,41 @@ TEST(ImageDifference, MovingOneProgramToTheFrontMovesThatOneOnly)
     EXPECT_TRUE(tv.removed.empty() && tv.added.empty() && tv.changed.empty());
     EXPECT_EQ(difference.FieldChanges(), 0u);
     EXPECT_EQ(difference.outsideBytes, 0u);
+}
+
+TEST(ImageDifference, EntriesSharingARecordPairInEntryOrder)
+{
+    // Entries that point at one record pair up by offset in entry order: the
+    // k-th entry at an offset in one image with the k-th in the other.
+    ProgRecord flags;
+    flags.unlocked = 1;
+    const BuiltImage four = FourTv().Build();
+    const auto pointing = [&](std::initializer_list<std::size_t> records) {
+        BuiltImage image = four;
+        std::uint32_t k = 0;
+        for (const std::size_t record : records)
+            testing::PutEntry(image.bytes, image.EntryOffset(BlockId::TvPrograms, k++), testing::ProgramFlagByte(flags),
+                              four.RecordOffset(BlockId::TvPrograms, record));
+        return image;
+    };
+    // A A B D against A B C D: the second A is added, C removed.
+    const LoadedImage earlier(four);
+    const LoadedImage later(pointing({0, 0, 1, 3}));
+    const ImageDifference forth = Diff(earlier, later);
+    const TableDifference& tv = forth.tables[kTv];
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs{{0, 0}, {1, 2}, {3, 3}};
+    EXPECT_EQ(tv.pairs, pairs);
+    ASSERT_EQ(tv.removed.size(), 1u);
+    EXPECT_EQ(tv.removed[0].position, 2u);
+    ASSERT_EQ(tv.added.size(), 1u);
+    EXPECT_EQ(tv.added[0].position, 1u);
+    // And the other way round: the first A pairs with the only one.
+    const ImageDifference backward = Diff(later, earlier);
+    const TableDifference& back = backward.tables[kTv];
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> backPairs{{0, 0}, {2, 1}, {3, 3}};
+    EXPECT_EQ(back.pairs, backPairs);
+    ASSERT_EQ(back.removed.size(), 1u);
+    EXPECT_EQ(back.removed[0].position, 1u);
 }
 
 TEST(ImageDifference, ARenamedProgramKeepsBothNamesAsBytes)

@@ -1,7 +1,7 @@
 #include "db/Arrange.h"
 #include "db/Encoders.h"
 #include "db/ImageHistory.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/support/LoadedImage.h"
 
 #include <gtest/gtest.h>

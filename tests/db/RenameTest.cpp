@@ -6,7 +6,7 @@
 #include "db/RecordCodec.h"
 #include "db/Rename.h"
 #include "db/WriteGuard.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/support/LoadedImage.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // of their records.
 
 #include "db/SharedRecords.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/support/LoadedImage.h"
 
 #include <gtest/gtest.h>

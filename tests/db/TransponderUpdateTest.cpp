@@ -7,7 +7,7 @@
 #include "db/ImageHistory.h"
 #include "db/TransponderUpdate.h"
 #include "db/WriteGuard.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/support/LoadedImage.h"
 #include "tests/support/TransponderTables.h"
 

@@ -3,7 +3,7 @@
 #include "db/Rename.h"
 #include "db/WriteGuard.h"
 #include "db/WriteInvariant.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/support/LoadedImage.h"
 #include "tests/support/OverlapImages.h"
 

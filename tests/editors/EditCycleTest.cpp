@@ -5,7 +5,7 @@
 #include "db/Queries.h"
 #include "res/EditorTemplates.h"
 #include "res/ResourceIds.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"

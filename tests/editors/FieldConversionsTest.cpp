@@ -1,7 +1,7 @@
 #include "editors/FieldConversions.h"
 
 #include "codepage/Utf16Text.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // in a favourite group, and satellites and transponders that the deletions
 // leave empty or that were empty before.
 
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 
 namespace korvex::testing {
 

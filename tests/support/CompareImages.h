@@ -10,7 +10,7 @@
 //    transponder's frequency read 3 units off, a program renamed, one gone
 //    and one new. Its records are paired by channel.
 
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 
 #include <map>
 #include <string>

@@ -5,7 +5,7 @@
 #include "db/ChannelDatabase.h"
 #include "db/FlashImage.h"
 #include "db/LoadDatabase.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 // entry (the TV table is laid last, so the entry has room) pointing where the
 // case says. The record of that entry is the last TV program.
 
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 
 #include <ostream>
 #include <string>

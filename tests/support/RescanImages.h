@@ -13,7 +13,7 @@
 // ("News 24@Hotbird"), unique in both images. What carrying the arranged list
 // over to the scan must give is worked out from the channels themselves.
 
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 
 #include <array>
 #include <cstdint>

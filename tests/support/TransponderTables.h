@@ -4,7 +4,7 @@
 // satellites as receivers publish it.
 
 #include "db/ChannelDatabase.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // temporary folder for the files a test writes, and the check of a run the
 // tool must refuse.
 
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 #include "app/ImageChanges.h"
 #include "res/EditorTemplates.h"
 #include "res/ResourceIds.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"

@@ -6,7 +6,7 @@
 #include "db/LoadDatabase.h"
 #include "res/ResourceIds.h"
 #include "res/DialogTemplate.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"

@@ -14,6 +14,7 @@
 #include "ui/compare/CompareCommand.h"
 #include "ui/list/EditActions.h"
 #include "ui/bulk/RenamePreview.h"
+#include "codepage/NameCharset.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -65,6 +66,7 @@ private slots:
     void renameTakesNoGreyedRowOfAGoneProgram();
     void eachActionIsSaidInTheListsWords();
     void aFileThatIsNoImageStartsNoComparison();
+    void anEarlierImageInAnotherCharsetIsReadInItsOwn();
 
 private:
     // Opens `later` and compares it with `earlier`, through the File menu's command.
@@ -354,6 +356,66 @@ void CompareWindowTest::aFileThatIsNoImageStartsNoComparison()
     QCOMPARE(platform_.messages[0].text, QStringLiteral("The bin file is not right!"));
     QVERIFY(!dlg_->Comparison().Active());
     QCOMPARE(dlg_->channelList->model()->columnCount(), static_cast<int>(ProgramColumns().size()));
+}
+
+void CompareWindowTest::anEarlierImageInAnotherCharsetIsReadInItsOwn()
+{
+    // The open image is a box's that writes names in UTF-8, the earlier one a
+    // box's that writes them in GBK: the same channels, 浙江卫视 with a new
+    // service id, 凤凰 gone and 新闻 new.
+    const auto image = [](const char* charset, std::initializer_list<std::pair<const char16_t*, std::uint16_t>> tv) {
+        ImageBuilder builder(1);
+        SatRecord sat;
+        sat.satId = 1;
+        sat.longitude = 1005;
+        sat.satName = Name("AsiaSat 7");
+        TpRecord tp;
+        tp.tpId = 1;
+        tp.satId = 1;
+        tp.frequency = 3760;
+        tp.symbolRate = 26000;
+        builder.AddSat(sat).AddTp(tp);
+        for (const auto& [name, service] : tv) {
+            ProgRecord prog;
+            prog.satId = 1;
+            prog.tpId = 1;
+            prog.serviceId = service;
+            prog.videoPid = 100;
+            prog.audioPid = 200;
+            prog.unlocked = 1;
+            prog.favBits = 0x7E;
+            prog.progName = Name(NameCharset(charset).Encode(name).bytes);
+            builder.AddTv(prog);
+        }
+        return builder.Build();
+    };
+    const BuiltImage earlier = image("GBK", {{u"湖南卫视", 1}, {u"东方卫视", 2}, {u"凤凰", 3}, {u"浙江卫视", 4}});
+    const BuiltImage later = image("UTF-8", {{u"湖南卫视", 1}, {u"东方卫视", 2}, {u"浙江卫视", 40}, {u"新闻", 5}});
+    OpenAndCompare({earlier, later, {}});
+    QCOMPARE(app_.state().nameCharset().charset.Name(), std::string("UTF-8"));
+
+    // Paired by offset, the same names are no change, and an earlier name
+    // reads as the earlier box wrote it.
+    QCOMPARE(dlg_->Comparison().Pairing(), DiffPairing::Offsets);
+    const std::vector<ShownRow> byOffset = Shown();
+    QCOMPARE(Names(), (QStringList{"湖南卫视", "东方卫视", "浙江卫视", "新闻"}));
+    QCOMPARE(byOffset[0].change, QString());
+    QCOMPARE(byOffset[1].change, QString());
+    QCOMPARE(byOffset[2].change, QStringLiteral("service ID was 3; name was 凤凰"));
+    QCOMPARE(byOffset[3].change, QStringLiteral("service ID was 4; name was 浙江卫视"));
+
+    // Paired by channel, 浙江卫视 is found by its name, and the gone 凤凰
+    // stands greyed under its own name.
+    dlg_->Comparison().SetPairing(DiffPairing::Channels);
+    QCOMPARE(Names(), (QStringList{"湖南卫视", "东方卫视", "凤凰", "浙江卫视", "新闻"}));
+    const std::vector<ShownRow> byChannel = Shown();
+    QCOMPARE(byChannel[2].change, QStringLiteral("gone"));
+    QCOMPARE(byChannel[3].change, QStringLiteral("service ID was 4"));
+    QCOMPARE(byChannel[4].change, QStringLiteral("new"));
+    QCOMPARE(Counts(), QStringLiteral("Compared with earlier.bin (another scan): 1 new, 1 gone, 1 changed."));
+    // The find field reads the gone row's name in the earlier charset too.
+    dlg_->findField->setText(QStringLiteral("凤"));
+    QCOMPARE(Names(), (QStringList{"凤凰"}));
 }
 
 KORVEX_WINDOW_TEST_MAIN(CompareWindowTest)

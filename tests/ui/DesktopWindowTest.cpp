@@ -6,7 +6,8 @@
 #include "res/EditorTemplates.h"
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
-#include "tests/support/ImageBuilder.h"
+#include "bench/LargestImage.h"
+#include "samples/ImageBuilder.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CAboutDlg.h"
@@ -416,14 +417,24 @@ void DesktopWindowTest::everyLabelAndCounterFitsItsText()
     window->OnInitDialog();
     window->show();
 
+    // The longest status line: every satellite of the largest list deleted,
+    // which takes every transponder and program with it, as the window says it.
+    platform_.openAnswers.push_back(WriteFile(QStringLiteral("largest.bin"), bench::LargestImage().bytes));
+    window->OnFileOpen();
+    QVERIFY(platform_.messages.empty());
+    window->channelTree->setCurrentItem(window->channelTree->topLevelItem(1));
+    QCOMPARE(app_.state().list().ListType, ListType::Satellites);
+    window->OnSelectAll();
+    window->Arranging().Delete();
+    QVERIFY(window->statusLine->text().startsWith(QStringLiteral("Deleted 150 satellites, ")));
+    QCOMPARE(app_.state().database().numProgs, std::uint16_t{0});
+
     ChannelDatabase& db = app_.state().database();
     db.numSats = kMaxSats;
     db.numTps = kMaxTps;
     db.numTv = 5000;
     db.numRadio = 2000;
     window->UpdateCounters();
-    window->statusLine->setText(
-        QStringLiteral("Deleted 150 satellites, 3000 transponders, 5000 TV programs, 2000 radio programs."));
 
     CAboutDlg about(window.get());
     for (QDialog* dialog : std::initializer_list<QDialog*>{window.get(), &window->satEditDlg, &window->tpEditDlg,

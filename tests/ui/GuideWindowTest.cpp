@@ -4,10 +4,12 @@
 // menu path the guide or the README names in bold (**Tools → Clean up…**)
 // is a menu path of the window, with that text.
 
-#include "tests/ui/FakePlatform.h"
-#include "ui/shell/CKorvexApp.h"
-#include "ui/shell/CKorvexDlg.h"
-#include "ui/shell/HelpWindow.h"
+#include "res/ResourceIds.h"
+#include "samples/DemoImage.h"
+#include "tests/ui/WindowFixture.h"
+#include "ui/list/ChannelTree.h"
+#include "ui/shell/GuideTopic.h"
+#include "ui/widgets/HelpWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,12 +21,13 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
 
 using namespace korvex;
-using korvex::testing::FakePlatform;
+using namespace korvex::testing;
 
 namespace {
 
@@ -44,10 +47,10 @@ QAction* ActionNamed(const QList<QAction*>& actions, const QString& text)
 
 } // namespace
 
-class GuideWindowTest : public QObject {
+class GuideWindowTest : public QObject, protected WindowFixture {
     Q_OBJECT
 public:
-    GuideWindowTest(CKorvexApp& app, FakePlatform& platform) : app_(app), platform_(platform) {}
+    GuideWindowTest(CKorvexApp& app, FakePlatform& platform) : WindowFixture(app, platform) {}
 
 private slots:
     void init();
@@ -55,32 +58,44 @@ private slots:
 
     void theMenuOpensTheContentsBesideTheWindow();
     void f1OpensThePageForWhatTheWindowShows();
+    void f1FollowsTheWindowAsItChanges();
     void everyPageOpensAndEveryLinkAndPictureIsThere();
     void linksLeadToTheirPageAndBackReturns();
     void everyMenuPathNamedIsInTheMenus();
 
 private:
-    CKorvexApp& app_;
-    FakePlatform& platform_;
-    std::unique_ptr<CKorvexDlg> dlg_;
+    // The page F1 opens now.
+    QString PageOfF1();
+    // Chooses the first node of this kind in the tree, as a click does.
+    void ChooseNode(std::uint32_t kind);
 };
 
 void GuideWindowTest::init()
 {
-    app_.state().list() = *std::make_unique<ListState>();
-    app_.state().database() = *std::make_unique<ChannelDatabase>();
-    platform_.Reset();
-    dlg_ = std::make_unique<CKorvexDlg>(app_.state(), platform_);
-    dlg_->OnInitDialog();
-    dlg_->show();
+    StartWindow();
     dlg_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(dlg_.get()));
 }
 
 void GuideWindowTest::cleanup()
 {
-    platform_.yesNoAnswers.push_back(true);
-    dlg_.reset();
+    EndWindow();
+}
+
+QString GuideWindowTest::PageOfF1()
+{
+    QTest::keyClick(dlg_.get(), Qt::Key_F1);
+    return dlg_->Help() ? dlg_->Help()->Page() : QString();
+}
+
+void GuideWindowTest::ChooseNode(std::uint32_t kind)
+{
+    for (std::size_t n = 0; n < dlg_->Tree().numTreeNodes; ++n)
+        if (dlg_->Tree().treeNodes[n].kind == kind) {
+            dlg_->channelTree->setCurrentItem(dlg_->Tree().treeNodes[n].item);
+            return;
+        }
+    QFAIL("the tree has no node of that kind");
 }
 
 void GuideWindowTest::theMenuOpensTheContentsBesideTheWindow()
@@ -105,9 +120,7 @@ void GuideWindowTest::theMenuOpensTheContentsBesideTheWindow()
 
 void GuideWindowTest::f1OpensThePageForWhatTheWindowShows()
 {
-    QTest::keyClick(dlg_.get(), Qt::Key_F1);
-    QVERIFY(dlg_->Help() != nullptr);
-    QCOMPARE(dlg_->Help()->Page(), QStringLiteral("opening-and-saving.md"));
+    QCOMPARE(PageOfF1(), QStringLiteral("opening-and-saving.md"));
 
     // The pages the window's states lead to: each exists.
     struct Case {
@@ -120,6 +133,29 @@ void GuideWindowTest::f1OpensThePageForWhatTheWindowShows()
         QCOMPARE(page, QString::fromLatin1(c.page));
         QVERIFY2(QFile::exists(QStringLiteral(":/guide/") + page), qPrintable(page));
     }
+}
+
+void GuideWindowTest::f1FollowsTheWindowAsItChanges()
+{
+    QVERIFY(OpenBytes(samples::MakeDemoImage(), QStringLiteral("demo.bin")));
+    // Opened, the window lists every program: arranging them.
+    QCOMPARE(PageOfF1(), QStringLiteral("arranging.md"));
+    // A satellite chosen in the tree lists its transponders, which are edited
+    // one at a time; a transponder lists its programs again.
+    ChooseNode(kTreeSatellite);
+    QCOMPARE(PageOfF1(), QStringLiteral("editing.md"));
+    ChooseNode(kTreeTransponder);
+    QCOMPARE(PageOfF1(), QStringLiteral("arranging.md"));
+    // While comparing, whatever the tree shows: the comparison. F1 opens the
+    // one guide window, not another.
+    ChooseNode(kTreeSatellite);
+    platform_.openAnswers.push_back(WriteFile(QStringLiteral("earlier.bin"), samples::MakeDemoImage()));
+    dlg_->OnCommand(res::ID_FILE_COMPARE);
+    QVERIFY(platform_.messages.empty());
+    QCOMPARE(PageOfF1(), QStringLiteral("comparing.md"));
+    QCOMPARE(dlg_->findChildren<HelpWindow*>().size(), qsizetype{1});
+    dlg_->OnCommand(res::ID_FILE_END_COMPARE);
+    QCOMPARE(PageOfF1(), QStringLiteral("editing.md"));
 }
 
 void GuideWindowTest::everyPageOpensAndEveryLinkAndPictureIsThere()
@@ -206,12 +242,6 @@ void GuideWindowTest::everyMenuPathNamedIsInTheMenus()
     QVERIFY(paths > 10);
 }
 
-int main(int argc, char** argv)
-{
-    FakePlatform platform;
-    CKorvexApp app(argc, argv, platform);
-    GuideWindowTest test(app, platform);
-    return QTest::qExec(&test, argc, argv);
-}
+KORVEX_WINDOW_TEST_MAIN(GuideWindowTest)
 
 #include "GuideWindowTest.moc"

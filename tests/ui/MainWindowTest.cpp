@@ -6,9 +6,9 @@
 #include "res/DialogTemplate.h"
 #include "res/EditorTemplates.h"
 #include "res/Templates.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/ui/WindowFixture.h"
-#include "ui/shell/AccessKeys.h"
+#include "ui/widgets/AccessKeys.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"
 

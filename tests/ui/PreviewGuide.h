@@ -1,7 +1,7 @@
 #pragma once
 // F1 in a preview dialog, as the window tests press it.
 
-#include "ui/shell/HelpWindow.h"
+#include "ui/widgets/HelpWindow.h"
 
 #include <QString>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // it; and Save over an existing file keeps that file's first original.
 
 #include "res/ResourceIds.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/support/OverlapImages.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/shell/CKorvexApp.h"

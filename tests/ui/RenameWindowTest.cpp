@@ -5,7 +5,7 @@
 // rename.
 
 #include "db/RecordCodec.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/ui/PreviewGuide.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/shell/CKorvexApp.h"

@@ -2,7 +2,7 @@
 // opens one, or refused with Open's messages.
 
 #include "res/ResourceIds.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"

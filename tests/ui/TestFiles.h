@@ -2,7 +2,7 @@
 // Image files the window tests open: bytes written into the test's own
 // temporary folder.
 
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 
 #include <QFile>
 #include <QString>

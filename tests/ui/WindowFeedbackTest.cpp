@@ -7,9 +7,9 @@
 #include "app/QtPlatform.h"
 #include "res/ResourceIds.h"
 #include "samples/DemoImage.h"
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/ui/WindowFixture.h"
-#include "ui/shell/AccessKeys.h"
+#include "ui/widgets/AccessKeys.h"
 #include "ui/list/ArrangeCommands.h"
 #include "ui/list/EditActions.h"
 

@@ -8,7 +8,7 @@
 // image as it now is, answering the modal dialog a command opens, a menu
 // command by its id, and main().
 
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 #include "tests/ui/FakePlatform.h"
 #include "tests/ui/TestFiles.h"
 #include "ui/shell/CKorvexApp.h"

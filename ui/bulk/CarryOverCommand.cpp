@@ -1,23 +1,19 @@
 #include "ui/bulk/CarryOverCommand.h"
 
+#include "app/EarlierImage.h"
+#include "app/ImageFileDialog.h"
 #include "app/Messages.h"
 #include "app/OpenImage.h"
 #include "app/Platform.h"
 #include "app/ProgramState.h"
 #include "db/CarryOver.h"
 #include "db/ChannelMatch.h"
-#include "text/NameTranslation.h"
-#include "text/NamesCharset.h"
 #include "text/ShownText.h"
 #include "ui/bulk/CarryOverPreview.h"
 #include "ui/list/ChannelListModel.h"
-#include "ui/shell/FileCommands.h"
 #include "ui/list/HistoryStep.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
-#include <memory>
 #include <optional>
 
 namespace korvex {
@@ -38,32 +34,24 @@ void CarryOverCommand::Run()
 {
     if (!document_.IsLoaded())
         return;
-    const std::optional<QString> path = platform_.GetOpenFileName(window_, kImageOpenFilter, state_.files().ImageFolder());
+    const std::optional<QString> path = ChooseImageFile(platform_, window_, state_.files());
     if (!path)
         return;
     // The earlier image is read beside the open one and dropped afterwards.
-    const auto earlierImage = std::make_unique<FlashImage>();
-    const auto earlier = std::make_unique<ChannelDatabase>();
-    if (const QString why = LoadImageFile(*path, *earlierImage, *earlier); !why.isEmpty()) {
+    EarlierImage earlier;
+    if (const QString why = LoadEarlierImage(*path, earlier); !why.isEmpty()) {
         ShowWarning(platform_, window_, why);
         return;
     }
-    // Each image's names in the image's own charset, as korvex-cli reads
-    // them: a charset chosen in the Names menu counts for both.
     const CharsetChoice& current = state_.nameCharset();
-    const std::optional<std::string> given =
-        current.source == CharsetSource::Given ? std::optional(current.charset.Name()) : std::nullopt;
-    const NameCharset earlierNames = NamesCharset(given, *earlier).charset;
     // Names compare, and are carried, as text, written in the open image's
     // charset.
-    const NameTranslation translation = NameTranslationBetween(earlierNames, current.charset);
-    const ChannelMatch match = MatchChannels(
-        *earlier, state_.database(), {.names = SingleByteCharactersOf(current.charset), .earlierNames = translation});
-    CarryOverPreview preview(window_, QFileInfo(*path).fileName(), state_.database(), *earlier, current.charset,
-                             earlierNames,
-                             [&](const CarryOverChoices& choices) {
-                                 return PlanCarryOver(state_.image(), state_.database(), *earlier, match, choices,
-                                                      translation);
+    const MatchOptions matching = earlier.Matching(current);
+    const ChannelMatch match = MatchChannels(*earlier.db, state_.database(), matching);
+    CarryOverPreview preview(window_, earlier.fileName, state_.database(), *earlier.db, current.charset,
+                             earlier.Names(current), [&](const CarryOverChoices& choices) {
+                                 return PlanCarryOver(state_.image(), state_.database(), *earlier.db, match, choices,
+                                                      matching.earlierNames);
                              });
     if (preview.DoModal() != QDialog::Accepted)
         return;

@@ -2,7 +2,7 @@
 
 #include "text/ShownText.h"
 #include "ui/list/ChannelListModel.h"
-#include "ui/bulk/PreviewFooter.h"
+#include "ui/bulk/PreviewDialog.h"
 #include "ui/list/RecordNames.h"
 
 #include <QAbstractTableModel>
@@ -154,13 +154,11 @@ QTableView* ListView(QAbstractItemModel* model, QWidget* parent)
     return view;
 }
 
-// What OK will write, in one sentence; `label` names a program of the list.
-QString EffectText(const CarryOverPlan& plan, const std::function<QString(const ProgramEntry&)>& label)
+// What OK will do; `label` names a program of the list.
+OkEffect OkEffectOf(const CarryOverPlan& plan, const std::function<QString(const ProgramEntry&)>& label)
 {
     if (!plan.refusal.empty())
-        return QStringLiteral("Can't apply it: %1").arg(QString::fromStdString(plan.refusal));
-    if (!plan.Changes())
-        return QStringLiteral("Nothing would change: the list already stands as the earlier one.");
+        return OkEffect::Cannot(CannotText(QStringLiteral("apply it"), plan.refusal));
     QStringList parts;
     std::size_t flags = 0, names = 0, deleted = 0;
     bool reorders = false;
@@ -182,11 +180,13 @@ QString EffectText(const CarryOverPlan& plan, const std::function<QString(const 
     }
     if (deleted > 0)
         parts << QStringLiteral("deletes %1 not matched").arg(GroupedCountText(deleted, "program", "programs"));
-    QString text = QStringLiteral("OK %1, as one step that Undo takes back.").arg(parts.join(QStringLiteral(", ")));
+    // Nothing is listed when the plan changes nothing.
+    OkEffect effect = OkEffect::Writes(parts.join(QStringLiteral(", ")),
+                                       QStringLiteral("Nothing would change: the list already stands as the earlier one."));
     // Read-only programs are left out, each named with the reason.
     for (const SkippedRecord& skipped : plan.Skipped())
-        text += QStringLiteral("\n%1. %2").arg(QString::fromStdString(skipped.what), NotWrittenText(skipped.reason));
-    return text;
+        effect.notes << QStringLiteral("%1. %2").arg(QString::fromStdString(skipped.what), NotWrittenText(skipped.reason));
+    return effect;
 }
 
 } // namespace
@@ -194,14 +194,13 @@ QString EffectText(const CarryOverPlan& plan, const std::function<QString(const 
 CarryOverPreview::CarryOverPreview(QWidget* owner, const QString& earlierName, const ChannelDatabase& current,
                                    const ChannelDatabase& earlier, const NameCharset& currentNames,
                                    const NameCharset& earlierNames, Planner planner)
-    : ModalDialog(owner),
+    : PreviewDialog(owner, QStringLiteral("Apply an earlier list"), "after-a-new-scan.md"),
       planner_(std::move(planner)),
       entryLabel_([numbers = std::make_shared<const RecordNames>(current, currentNames)](const ProgramEntry& entry) {
           return numbers->ProgramText(entry.table, entry.position);
       })
 {
-    setWindowTitle(QStringLiteral("Apply an earlier list"));
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = Body();
     auto* source = new QLabel(QStringLiteral("Order, favourites and locks from \"%1\".").arg(earlierName), this);
     source->setTextFormat(Qt::PlainText);
     layout->addWidget(source);
@@ -239,11 +238,7 @@ CarryOverPreview::CarryOverPreview(QWidget* owner, const QString& earlierName, c
     lists_->addTab(ListView(notCarried_, lists_), QString());
     layout->addWidget(lists_, 1);
 
-    const PreviewFooter footer = AddPreviewFooter(this, layout);
-    effect_ = footer.effect;
-    ok_ = footer.ok;
-    OfferGuidePage(this, "after-a-new-scan.md");
-    PlacePreview(this, "carryOver", {680, 500});
+    OpenAt("carryOver", {680, 500});
 
     SetChoices(CarryOverChoices{});
     for (QCheckBox* box : {order_, favourites_, lock_, names_})
@@ -285,12 +280,6 @@ void CarryOverPreview::SetChoices(const CarryOverChoices& choices)
     PlanAgain();
 }
 
-bool CarryOverPreview::OnInitDialog()
-{
-    ok_->setFocus();
-    return true;
-}
-
 void CarryOverPreview::PlanAgain()
 {
     plan_ = planner_(Choices());
@@ -328,8 +317,7 @@ void CarryOverPreview::PlanAgain()
     lists_->setTabVisible(2, plan_.choices.names);
     lists_->setTabText(3, QStringLiteral("Names not carried (%1)").arg(GroupedNumber(notCarriedCount)));
     lists_->setTabVisible(3, notCarriedCount > 0);
-    effect_->setText(EffectText(plan_, entryLabel_));
-    ok_->setEnabled(plan_.refusal.empty() && plan_.Changes());
+    ShowOkEffect(OkEffectOf(plan_, entryLabel_));
 }
 
 } // namespace korvex

@@ -6,9 +6,9 @@
 // every change of a choice plans again, so that OK writes exactly the plan
 // shown.
 
-#include "app/ModalDialog.h"
 #include "codepage/NameCharset.h"
 #include "db/CarryOver.h"
+#include "ui/bulk/PreviewDialog.h"
 
 #include <functional>
 
@@ -24,7 +24,7 @@ namespace korvex {
 template <typename Item>
 class ProgramRowsModel;
 
-class CarryOverPreview final : public ModalDialog {
+class CarryOverPreview final : public PreviewDialog {
 public:
     using Planner = std::function<CarryOverPlan(const CarryOverChoices&)>;
 
@@ -42,9 +42,6 @@ public:
     // Sets the choices and plans again.
     void SetChoices(const CarryOverChoices& choices);
 
-    bool OnInitDialog() override;
-
-    QPushButton* OkButton() const { return ok_; }
     // The tabs: 0 not matched, 1 no longer received, 2 the names that change
     // (shown while Names is ticked), 3 the earlier names not carried (shown
     // when there are any).
@@ -70,8 +67,6 @@ private:
     ProgramRowsModel<ProgramListing>* notFound_;
     ProgramRowsModel<NameCarry>* renamed_;
     ProgramRowsModel<NameNotCarried>* notCarried_;
-    QLabel* effect_;
-    QPushButton* ok_;
 };
 
 } // namespace korvex

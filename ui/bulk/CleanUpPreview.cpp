@@ -3,7 +3,7 @@
 #include "db/ChannelMatch.h"
 #include "text/ShownText.h"
 #include "ui/list/ChannelListModel.h"
-#include "ui/bulk/PreviewFooter.h"
+#include "ui/bulk/PreviewDialog.h"
 #include "ui/list/RecordNames.h"
 
 #include <QAbstractTableModel>
@@ -203,23 +203,22 @@ QString KindText(CleanUpKind kind, std::size_t count)
     return text;
 }
 
-// What OK will do, in one sentence.
-QString EffectText(const CleanUpPlan& plan)
+// What OK will do.
+OkEffect OkEffectOf(const CleanUpPlan& plan)
 {
     if (!plan.refusal.empty())
-        return QStringLiteral("Can't clean up: %1").arg(QString::fromStdString(plan.refusal));
-    if (!plan.Changes())
-        return QStringLiteral("Nothing to delete.");
-    return QStringLiteral("OK deletes %1, as one step that Undo takes back.").arg(RecordCountsText(plan.going, GroupedCountText));
+        return OkEffect::Cannot(CannotText(QStringLiteral("clean up"), plan.refusal));
+    return OkEffect::Writes(
+        plan.Changes() ? QStringLiteral("deletes %1").arg(RecordCountsText(plan.going, GroupedCountText)) : QString(),
+        QStringLiteral("Nothing to delete."));
 }
 
 } // namespace
 
 CleanUpPreview::CleanUpPreview(QWidget* owner, const ChannelDatabase& db, const NameCharset& names, Planner planner)
-    : ModalDialog(owner), planner_(std::move(planner))
+    : PreviewDialog(owner, QStringLiteral("Clean up"), "cleaning-up.md"), planner_(std::move(planner))
 {
-    setWindowTitle(QStringLiteral("Clean up"));
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = Body();
     auto* kindsGroup = new QGroupBox(QStringLiteral("Delete these kinds:"), this);
     auto* kindsColumn = new QVBoxLayout(kindsGroup);
     for (std::size_t k = 0; k < kCleanUpKinds; ++k) {
@@ -252,10 +251,6 @@ CleanUpPreview::CleanUpPreview(QWidget* owner, const ChannelDatabase& db, const 
     TickByKeyboard(list_, 0);
     layout->addWidget(list_, 1);
 
-    const PreviewFooter footer = AddPreviewFooter(this, layout);
-    effect_ = footer.effect;
-    ok_ = footer.ok;
-
     SetKinds(CleanUpChoices{}.kinds);
     // The reason stands right after the record, as wide as the longest
     // reason of the first plan, so that it shows in full however narrow the
@@ -265,9 +260,8 @@ CleanUpPreview::CleanUpPreview(QWidget* owner, const ChannelDatabase& db, const 
     int listWidth = list_->verticalScrollBar()->sizeHint().width() + 2 * list_->frameWidth();
     for (int column = 0; column < 6; ++column)
         listWidth += list_->horizontalHeader()->sectionSize(column);
-    const QMargins margins = layout->contentsMargins();
-    OfferGuidePage(this, "cleaning-up.md");
-    PlacePreview(this, "cleanUp", {std::max(900, listWidth + margins.left() + margins.right()), 560});
+    const QMargins margins = this->layout()->contentsMargins();
+    OpenAt("cleanUp", {std::max(900, listWidth + margins.left() + margins.right()), 560});
     for (QCheckBox* box : kinds_)
         connect(box, &QCheckBox::toggled, this, [this] { PlanAgain(); });
 }
@@ -305,12 +299,6 @@ void CleanUpPreview::SetRowTicked(int row, bool ticked)
     PlanAgain();
 }
 
-bool CleanUpPreview::OnInitDialog()
-{
-    ok_->setFocus();
-    return true;
-}
-
 void CleanUpPreview::PlanAgain()
 {
     plan_ = planner_(Choices());
@@ -320,8 +308,7 @@ void CleanUpPreview::PlanAgain()
     const int scrolled = list_->verticalScrollBar()->value();
     model_->SetItems(&plan_.items);
     list_->verticalScrollBar()->setValue(scrolled);
-    effect_->setText(EffectText(plan_));
-    ok_->setEnabled(plan_.refusal.empty() && plan_.Changes());
+    ShowOkEffect(OkEffectOf(plan_));
     FitReasons();
 }
 

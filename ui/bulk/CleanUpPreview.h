@@ -6,9 +6,9 @@
 // plans again (Left empty is counted anew), so that OK deletes exactly what
 // is shown.
 
-#include "app/ModalDialog.h"
 #include "codepage/NameCharset.h"
 #include "db/CleanUp.h"
+#include "ui/bulk/PreviewDialog.h"
 
 #include <array>
 #include <functional>
@@ -22,7 +22,7 @@ namespace korvex {
 
 class CleanUpListModel;
 
-class CleanUpPreview final : public ModalDialog {
+class CleanUpPreview final : public PreviewDialog {
 public:
     using Planner = std::function<CleanUpPlan(const CleanUpChoices&)>;
 
@@ -39,12 +39,8 @@ public:
     // and plans again.
     void SetRowTicked(int row, bool ticked);
 
-    bool OnInitDialog() override;
-
     QCheckBox* KindBox(CleanUpKind kind) const { return kinds_[KindIndex(kind)]; }
     QTableView* List() const { return list_; }
-    QLabel* Effect() const { return effect_; }
-    QPushButton* OkButton() const { return ok_; }
 
 private:
     void PlanAgain();
@@ -57,8 +53,6 @@ private:
     std::array<QCheckBox*, kCleanUpKinds> kinds_{};
     CleanUpListModel* model_;
     QTableView* list_;
-    QLabel* effect_;
-    QPushButton* ok_;
 };
 
 } // namespace korvex

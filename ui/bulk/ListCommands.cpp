@@ -1,6 +1,6 @@
 #include "ui/bulk/ListCommands.h"
 
-#include "ui/shell/AccessKeys.h"
+#include "ui/widgets/AccessKeys.h"
 
 #include "app/OpenImage.h"
 #include "app/ProgramState.h"

@@ -1,7 +1,7 @@
 #include "ui/bulk/RenamePreview.h"
 
 #include "text/ShownText.h"
-#include "ui/bulk/PreviewFooter.h"
+#include "ui/bulk/PreviewDialog.h"
 #include "ui/list/RecordNames.h"
 
 #include <QAbstractTableModel>
@@ -103,26 +103,26 @@ QString CountsText(const RenamePlan& plan)
     return text + QLatin1Char('.');
 }
 
-// What OK will write, in one sentence.
-QString EffectText(const RenamePlan& plan, const RenameRule& rule)
+// What OK will do.
+OkEffect OkEffectOf(const RenamePlan& plan, const RenameRule& rule)
 {
     if (rule.find.isEmpty())
-        return QStringLiteral("Type the text to find in the names.");
+        return OkEffect::Cannot(QStringLiteral("Type the text to find in the names."));
+    // The renamer's problems are said without a full stop.
     if (!plan.refusal.empty())
-        return QStringLiteral("Can't rename: %1.").arg(QString::fromStdString(plan.refusal));
-    if (plan.renamed == 0)
-        return QStringLiteral("Nothing would change.");
-    return QStringLiteral("OK renames %1, as one step that Undo takes back.")
-        .arg(GroupedCountText(plan.renamed, "program", "programs"));
+        return OkEffect::Cannot(CannotText(QStringLiteral("rename"), plan.refusal + '.'));
+    return OkEffect::Writes(
+        plan.renamed > 0 ? QStringLiteral("renames %1").arg(GroupedCountText(plan.renamed, "program", "programs"))
+                         : QString(),
+        QStringLiteral("Nothing would change."));
 }
 
 } // namespace
 
 RenamePreview::RenamePreview(QWidget* owner, const ChannelDatabase& db, Planner planner)
-    : ModalDialog(owner), planner_(std::move(planner))
+    : PreviewDialog(owner, QStringLiteral("Rename"), "renaming.md"), planner_(std::move(planner))
 {
-    setWindowTitle(QStringLiteral("Rename"));
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = Body();
     auto* form = new QFormLayout;
     find_ = new QLineEdit(this);
     replace_ = new QLineEdit(this);
@@ -159,11 +159,8 @@ RenamePreview::RenamePreview(QWidget* owner, const ChannelDatabase& db, Planner 
     rows_->setColumnWidth(RenameRowsModel::kNewName, 140);
     layout->addWidget(rows_, 1);
 
-    const PreviewFooter footer = AddPreviewFooter(this, layout);
-    effect_ = footer.effect;
-    ok_ = footer.ok;
-    OfferGuidePage(this, "renaming.md");
-    PlacePreview(this, "rename", {720, 480});
+    FocusFirst(find_);
+    OpenAt("rename", {720, 480});
 
     PlanAgain();
     for (QLineEdit* field : {find_, replace_})
@@ -192,12 +189,6 @@ void RenamePreview::SetRule(const RenameRule& rule)
     PlanAgain();
 }
 
-bool RenamePreview::OnInitDialog()
-{
-    find_->setFocus();
-    return true;
-}
-
 void RenamePreview::PlanAgain()
 {
     // The model points into the plan: it lets go of the old one first.
@@ -206,8 +197,7 @@ void RenamePreview::PlanAgain()
     plan_ = planner_(rule);
     model_->SetPlan(&plan_);
     counts_->setText(CountsText(plan_));
-    effect_->setText(EffectText(plan_, rule));
-    ok_->setEnabled(plan_.refusal.empty() && plan_.renamed > 0);
+    ShowOkEffect(OkEffectOf(plan_, rule));
 }
 
 } // namespace korvex

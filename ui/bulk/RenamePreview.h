@@ -6,8 +6,8 @@
 // too long instead. Nothing is written while it is open; every change of the
 // rule plans again, so that OK writes exactly the names shown.
 
-#include "app/ModalDialog.h"
 #include "codepage/RenamePlan.h"
+#include "ui/bulk/PreviewDialog.h"
 
 #include <functional>
 
@@ -21,7 +21,7 @@ namespace korvex {
 
 class RenameRowsModel;
 
-class RenamePreview final : public ModalDialog {
+class RenamePreview final : public PreviewDialog {
 public:
     using Planner = std::function<RenamePlan(const RenameRule&)>;
 
@@ -36,11 +36,7 @@ public:
     // Sets the rule into the controls and plans again.
     void SetRule(const RenameRule& rule);
 
-    bool OnInitDialog() override;
-
-    QPushButton* OkButton() const { return ok_; }
     QTableView* Rows() const { return rows_; }
-    QLabel* Effect() const { return effect_; }
 
 private:
     void PlanAgain();
@@ -54,8 +50,6 @@ private:
     QLabel* counts_;
     QTableView* rows_;
     RenameRowsModel* model_;
-    QLabel* effect_;
-    QPushButton* ok_;
 };
 
 } // namespace korvex

@@ -1,7 +1,7 @@
 #include "ui/bulk/TransponderUpdatePreview.h"
 
 #include "text/ShownText.h"
-#include "ui/bulk/PreviewFooter.h"
+#include "ui/bulk/PreviewDialog.h"
 #include "ui/list/RecordNames.h"
 
 #include <QAbstractTableModel>
@@ -176,10 +176,9 @@ private:
 TransponderUpdatePreview::TransponderUpdatePreview(QWidget* owner, const QString& heading, const ChannelDatabase& db,
                                                    const TransponderUpdatePlan& plan,
                                                    std::span<const TableEntry> entries)
-    : ModalDialog(owner), plan_(plan)
+    : PreviewDialog(owner, QStringLiteral("Update transponders"), "updating-transponders.md"), plan_(plan)
 {
-    setWindowTitle(QStringLiteral("Update transponders"));
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = Body();
     QString intro = heading;
     if (plan.upToDate)
         intro += QLatin1Char('\n') + GroupedCountText(plan.upToDate, "transponder is already as the table gives it.",
@@ -259,12 +258,8 @@ TransponderUpdatePreview::TransponderUpdatePreview(QWidget* owner, const QString
             break;
         }
 
-    const PreviewFooter footer = AddPreviewFooter(this, layout);
-    effect_ = footer.effect;
-    ok_ = footer.ok;
     TickByKeyboard(changes_, 0);
-    OfferGuidePage(this, "updating-transponders.md");
-    PlacePreview(this, "transponderUpdate", {760, 620});
+    OpenAt("transponderUpdate", {760, 620});
     ShowEffect();
 }
 
@@ -301,23 +296,16 @@ QString TransponderUpdatePreview::ListExplanation(int k) const
     return label ? label->text() : QString();
 }
 
-bool TransponderUpdatePreview::OnInitDialog()
-{
-    ok_->setFocus();
-    return true;
-}
-
 void TransponderUpdatePreview::ShowEffect()
 {
     const std::size_t n = static_cast<std::size_t>(std::ranges::count(ticked_, true));
-    if (plan_.changes.empty())
-        effect_->setText(QStringLiteral("Nothing to change: every transponder the table pairs with is up to date."));
-    else if (n == 0)
-        effect_->setText(QStringLiteral("Nothing is ticked."));
-    else
-        effect_->setText(QStringLiteral("OK writes the frequency and symbol rate of %1, as one step that Undo takes back.")
-                             .arg(GroupedCountText(n, "transponder", "transponders")));
-    ok_->setEnabled(n > 0);
+    ShowOkEffect(OkEffect::Writes(
+        n > 0 ? QStringLiteral("writes the frequency and symbol rate of %1")
+                    .arg(GroupedCountText(n, "transponder", "transponders"))
+              : QString(),
+        plan_.changes.empty()
+            ? QStringLiteral("Nothing to change: every transponder the table pairs with is up to date.")
+            : QStringLiteral("Nothing is ticked.")));
 }
 
 } // namespace korvex

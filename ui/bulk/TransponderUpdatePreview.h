@@ -7,8 +7,8 @@
 // Korvex changes only the transponders the image holds), and the entries no
 // record can hold. Nothing is written while it is open; OK writes what is ticked.
 
-#include "app/ModalDialog.h"
 #include "db/TransponderUpdate.h"
+#include "ui/bulk/PreviewDialog.h"
 
 #include <span>
 #include <vector>
@@ -22,7 +22,7 @@ namespace korvex {
 
 class TransponderChangesModel;
 
-class TransponderUpdatePreview final : public ModalDialog {
+class TransponderUpdatePreview final : public PreviewDialog {
 public:
     // heading: which satellite and which table, for people. The plan, the
     // database it was made from and the table's entries outlive the dialog.
@@ -34,8 +34,6 @@ public:
     std::vector<TransponderChange> Ticked() const;
     void SetTicked(int row, bool ticked);
 
-    bool OnInitDialog() override;
-
     QLabel* Heading() const { return heading_; }
     QTableView* Changes() const { return changes_; }
     QTabWidget* Lists() const { return lists_; }
@@ -43,8 +41,6 @@ public:
     // the sentence above it.
     QTableView* List(int k) const;
     QString ListExplanation(int k) const;
-    QLabel* Effect() const { return effect_; }
-    QPushButton* OkButton() const { return ok_; }
 
 private:
     void ShowEffect();
@@ -55,8 +51,6 @@ private:
     TransponderChangesModel* model_;
     QTableView* changes_;
     QTabWidget* lists_;
-    QLabel* effect_;
-    QPushButton* ok_;
 };
 
 } // namespace korvex

@@ -1,6 +1,7 @@
 #include "ui/compare/CompareCommand.h"
 
 #include "app/ListState.h"
+#include "app/ImageFileDialog.h"
 #include "app/Messages.h"
 #include "app/OpenImage.h"
 #include "app/Platform.h"
@@ -8,12 +9,10 @@
 #include "text/ShownText.h"
 #include "ui/list/ChannelListModel.h"
 #include "ui/list/ChannelTree.h"
-#include "ui/shell/FileCommands.h"
 #include "ui/list/ListFilter.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,9 +21,11 @@
 #include <QFont>
 #include <QTableView>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <optional>
 
 namespace korvex {
 namespace {
@@ -98,7 +99,7 @@ void CompareCommand::Run()
 {
     if (state_.image().fileOpened == 0)
         return;
-    const std::optional<QString> path = platform_.GetOpenFileName(parts_.window, kImageOpenFilter, state_.files().ImageFolder());
+    const std::optional<QString> path = ChooseImageFile(platform_, parts_.window, state_.files());
     if (!path)
         return;
     if (QString why; !Start(*path, why))
@@ -108,15 +109,12 @@ void CompareCommand::Run()
 bool CompareCommand::Start(const QString& path, QString& why)
 {
     // Read beside the open image; only read, never written.
-    auto image = std::make_unique<FlashImage>();
-    auto db = std::make_unique<ChannelDatabase>();
-    why = LoadImageFile(path, *image, *db);
+    EarlierImage earlier;
+    why = LoadEarlierImage(path, earlier);
     if (!why.isEmpty())
         return false;
-    earlierImage_ = std::move(image);
-    earlier_ = std::move(db);
-    earlierName_ = QFileInfo(path).fileName();
-    pairing_ = ChoosePairing({*earlierImage_, *earlier_, earlierImage_->flashSize},
+    earlier_ = std::move(earlier);
+    pairing_ = ChoosePairing({*earlier_.image, *earlier_.db, earlier_.image->flashSize},
                              {state_.image(), state_.database(), state_.image().flashSize});
     BuildBar();
     {
@@ -131,9 +129,10 @@ bool CompareCommand::Start(const QString& path, QString& why)
     parts_.statusLine->clear();
     bar_->show();
     counts_->show();
-    parts_.model->SetComparison(&marks_);
-    parts_.filter->FollowComparison(true);
+    // The fill takes the comparison in (FillGone), within its own reset of
+    // the list; the rows are then put in their places once.
     refill_();
+    parts_.filter->FollowComparison(true);
     return true;
 }
 
@@ -141,8 +140,7 @@ void CompareCommand::End()
 {
     if (!Active())
         return;
-    earlierImage_.reset();
-    earlier_.reset();
+    earlier_ = EarlierImage();
     marks_ = ComparisonMarks();
     parts_.model->SetComparison(nullptr);
     parts_.filter->FollowComparison(false);
@@ -180,15 +178,18 @@ void CompareCommand::Compare()
 {
     const FlashImage& image = state_.image();
     ImageDifference difference =
-        DiffImages({*earlierImage_, *earlier_, earlierImage_->flashSize}, {image, state_.database(), image.flashSize},
-                   pairing_, OutsideBytes::Skipped, {.names = SingleByteCharactersOf(state_.nameCharset().charset), .earlierNames = {}});
-    marks_ = ComparisonMarks(std::move(difference), *earlier_, state_.database());
+        DiffImages({*earlier_.image, *earlier_.db, earlier_.image->flashSize},
+                   {image, state_.database(), image.flashSize},
+                   pairing_, OutsideBytes::Skipped, earlier_.Matching(state_.nameCharset()));
+    marks_ = ComparisonMarks(std::move(difference), *earlier_.db, state_.database(),
+                             earlier_.Names(state_.nameCharset()));
 }
 
 void CompareCommand::FillGone(ListType listType)
 {
     if (!Active())
         return;
+    parts_.model->SetComparison(&marks_);
     Compare();
     if (listType != ListType::AllPrograms)
         return;
@@ -220,13 +221,23 @@ QString CompareCommand::CountsText() const
 {
     const ComparisonCounts& c = marks_.counts;
     return QStringLiteral("Compared with %1 (%2): %3.")
-        .arg(earlierName_, PairingText(pairing_),
+        .arg(earlier_.fileName, PairingText(pairing_),
              ComparisonCountsText(c.added, c.gone, c.moved, c.changed, GroupedCountText));
 }
 
 void CompareCommand::MarkTree(bool marks)
 {
     const ChannelTree& tree = *parts_.tree;
+    QTreeWidget* widget =
+        tree.numTreeNodes > 0 && tree.treeNodes[0].item ? tree.treeNodes[0].item->treeWidget() : nullptr;
+    // Every change to an item is a signal to the tree's view, which looks
+    // for the item among all the rows it shows: thousands of nodes marked at
+    // once cost more than one layout of the whole tree. The view lays the
+    // tree out again once, afterwards.
+    std::optional<QSignalBlocker> quiet;
+    if (widget)
+        quiet.emplace(widget->model());
+    bool changed = false;
     for (std::size_t n = 0; n < tree.numTreeNodes; ++n) {
         const TreeNode& node = tree.treeNodes[n];
         if (!node.item)
@@ -236,16 +247,21 @@ void CompareCommand::MarkTree(bool marks)
             marked = marks_.SatelliteMarked(node.satIndex);
         else if (marks && node.kind == kTreeTransponder)
             marked = marks_.TransponderMarked(node.tpIndex);
-        // Only the nodes whose mark changes are touched: every change to an
-        // item is a signal to the tree's view. The ground says whether a node
-        // carries the mark.
+        // Only the nodes whose mark changes are touched. The ground says
+        // whether a node carries the mark.
         if (marked == node.item->data(0, Qt::BackgroundRole).isValid())
             continue;
+        changed = true;
         node.item->setData(0, Qt::BackgroundRole, marked ? QVariant(QBrush(kTreeMarkGround)) : QVariant());
         QFont font = node.item->font(0);
         font.setBold(marked);
         node.item->setFont(0, font);
-        node.item->setToolTip(0, marked ? QStringLiteral("Changed since %1").arg(earlierName_) : QString());
+        node.item->setToolTip(0, marked ? QStringLiteral("Changed since %1").arg(earlier_.fileName) : QString());
+    }
+    quiet.reset();
+    if (widget && changed) {
+        widget->doItemsLayout();
+        widget->viewport()->update();
     }
 }
 

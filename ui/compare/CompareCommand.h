@@ -9,9 +9,8 @@
 // paired. Every fill of the list compares anew, so the marks follow each
 // action on the open image. "End comparison" returns to the normal list.
 
+#include "app/EarlierImage.h"
 #include "app/ListState.h"
-#include "db/ChannelDatabase.h"
-#include "db/FlashImage.h"
 #include "db/ImageDifference.h"
 #include "ui/compare/ComparisonMarks.h"
 
@@ -58,7 +57,7 @@ public:
     bool Start(const QString& path, QString& why);
     // The normal list again.
     void End();
-    bool Active() const { return earlierImage_ != nullptr; }
+    bool Active() const { return earlier_.image != nullptr; }
 
     // Which kinds of change the list shows (ChangeKind bits, 0 for all).
     void ShowChanges(unsigned kinds);
@@ -68,8 +67,8 @@ public:
     const ComparisonMarks& Marks() const { return marks_; }
 
     // Called by the list's fill between the model's BeginFill and EndFill,
-    // after the listed rows: compares anew and adds the rows of gone programs
-    // to a list of all programs.
+    // after the listed rows: gives the list the marks, compares anew and adds
+    // the rows of gone programs to a list of all programs.
     void FillGone(ListType listType);
     // After the fill: the "Change" column's width, the tree's marks, the counts.
     void AfterFill();
@@ -86,9 +85,7 @@ private:
     Platform& platform_;
     Parts parts_;
     std::function<void()> refill_;
-    std::unique_ptr<FlashImage> earlierImage_;
-    std::unique_ptr<ChannelDatabase> earlier_;
-    QString earlierName_;
+    EarlierImage earlier_;
     DiffPairing pairing_ = DiffPairing::Offsets;
     ComparisonMarks marks_;
     QWidget* bar_ = nullptr;

@@ -195,9 +195,10 @@ QString RecordMark::Text(const NameCharset& names) const
 }
 
 ComparisonMarks::ComparisonMarks(ImageDifference difference, const ChannelDatabase& earlier,
-                                 const ChannelDatabase& current)
+                                 const ChannelDatabase& current, NameCharset earlierCharset)
     : pairing(difference.pairing),
       difference_(std::move(difference)),
+      earlierNames_(std::move(earlierCharset)),
       marks_(current.Sats().size() + current.Tps().size() + current.TvProgs().size() + current.RadioProgs().size()),
       satMarked_(current.Sats().size(), false),
       tpMarked_(current.Tps().size(), false)
@@ -310,6 +311,18 @@ ComparisonMarks::ComparisonMarks(ImageDifference difference, const ChannelDataba
 const RecordMark* ComparisonMarks::Mark(std::uint64_t key) const
 {
     return marks_.Get(key);
+}
+
+unsigned ComparisonMarks::Kinds(std::uint64_t key) const
+{
+    const RecordMark* mark = Mark(key);
+    return mark ? mark->kinds : 0;
+}
+
+QString ComparisonMarks::Text(std::uint64_t key) const
+{
+    const RecordMark* mark = Mark(key);
+    return mark ? mark->Text(earlierNames_) : QString();
 }
 
 } // namespace korvex

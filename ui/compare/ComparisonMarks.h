@@ -11,6 +11,7 @@
 #include "db/ChannelDatabase.h"
 #include "db/FlatMap.h"
 #include "db/ImageDifference.h"
+#include "ui/list/RowChanges.h"
 
 #include <QString>
 
@@ -20,14 +21,6 @@
 #include <vector>
 
 namespace korvex {
-
-// Kinds of change, as bits: a record can be moved and changed at once.
-enum ChangeKind : unsigned {
-    kChangeNew = 1u << 0,
-    kChangeMoved = 1u << 1,
-    kChangeChanged = 1u << 2,
-    kChangeGone = 1u << 3,
-};
 
 // A record's number as the list shows it: a program's "ProgNO." in the list
 // of all programs under its tab, a satellite's "SatNO.", a transponder's
@@ -68,11 +61,13 @@ struct ComparisonCounts {
     std::size_t added = 0, gone = 0, moved = 0, changed = 0;  // programs of both tables
 };
 
-class ComparisonMarks {
+class ComparisonMarks final : public RowChanges {
 public:
     ComparisonMarks() = default;
-    // Keeps the difference: the marks point into it.
-    ComparisonMarks(ImageDifference difference, const ChannelDatabase& earlier, const ChannelDatabase& current);
+    // Keeps the difference: the marks point into it. earlierNames: the
+    // charset the earlier image's names are read in.
+    ComparisonMarks(ImageDifference difference, const ChannelDatabase& earlier, const ChannelDatabase& current,
+                    NameCharset earlierNames);
     ComparisonMarks(ComparisonMarks&&) = default;
     ComparisonMarks& operator=(ComparisonMarks&&) = default;
 
@@ -85,6 +80,13 @@ public:
     bool SatelliteMarked(std::size_t index) const { return index < satMarked_.size() && satMarked_[index]; }
     bool TransponderMarked(std::size_t index) const { return index < tpMarked_.size() && tpMarked_[index]; }
 
+    // What the list shows of the record with this key.
+    unsigned Kinds(std::uint64_t key) const override;
+    QString Text(std::uint64_t key) const override;
+    // The charset the earlier image's names are read in: the earlier names
+    // of renamed records and the names of gone programs.
+    const NameCharset& EarlierNames() const override { return earlierNames_; }
+
     DiffPairing pairing = DiffPairing::Offsets;
     ComparisonCounts counts;
 
@@ -93,6 +95,7 @@ private:
         std::size_t operator()(std::uint64_t key) const { return static_cast<std::size_t>(MixBits(key)); }
     };
     ImageDifference difference_;
+    NameCharset earlierNames_{LocaleCharset()};
     FlatMap<std::uint64_t, RecordMark, KeyHash> marks_;
     std::array<std::vector<GoneProgram>, 2> gone_;
     std::vector<bool> satMarked_;

@@ -3,7 +3,7 @@
 #include "codepage/Utf16Text.h"
 #include "db/FlashImage.h"
 #include "text/ShownText.h"
-#include "ui/compare/ComparisonMarks.h"
+#include "ui/list/RowChanges.h"
 
 #include <QColor>
 
@@ -105,6 +105,7 @@ void ChannelListModel::SetNameCharset(const NameCharset& charset)
 void ChannelListModel::BeginFill()
 {
     beginResetModel();
+    filling_ = true;
     rows_.clear();
     sats_.clear();
     tps_.clear();
@@ -150,6 +151,7 @@ void ChannelListModel::EndFill()
 {
     listedRows_ = static_cast<int>(rows_.size() - gone_.size());
     PlaceGoneRows();
+    filling_ = false;
     endResetModel();
 }
 
@@ -170,10 +172,15 @@ void ChannelListModel::PlaceGoneRows()
     }
 }
 
-void ChannelListModel::SetComparison(const ComparisonMarks* marks)
+void ChannelListModel::SetComparison(const RowChanges* marks)
 {
     if (marks == marks_)
         return;
+    // Within a fill the model is being reset already.
+    if (filling_) {
+        marks_ = marks;
+        return;
+    }
     beginResetModel();
     marks_ = marks;
     endResetModel();
@@ -186,8 +193,7 @@ unsigned ChannelListModel::RowChange(int row) const
     const Row& r = rows_[static_cast<std::size_t>(row)];
     if (r.kind == Kind::Gone)
         return kChangeGone;
-    const RecordMark* mark = marks_->Mark(RowKey(row));
-    return mark ? mark->kinds : 0;
+    return marks_->Kinds(RowKey(row));
 }
 
 std::uint64_t ChannelListModel::RowPlace(int row) const
@@ -201,10 +207,10 @@ std::uint64_t ChannelListModel::RowPlace(int row) const
 QVariant ChannelListModel::ChangeData(const Row& row, int index, int role) const
 {
     const bool gone = row.kind == Kind::Gone;
-    const RecordMark* mark = gone ? nullptr : marks_->Mark(RowKey(index));
-    const unsigned kinds = gone ? kChangeGone : (mark ? mark->kinds : 0);
+    const std::uint64_t key = RowKey(index);
     if (role == Qt::DisplayRole)
-        return gone ? GoneWord() : (mark ? mark->Text(charset_) : QString());
+        return gone ? GoneWord() : marks_->Text(key);
+    const unsigned kinds = gone ? kChangeGone : marks_->Kinds(key);
     if (role == Qt::BackgroundRole) {
         // One colour per kind; the "Change" column says the same in words.
         if (kinds & kChangeChanged)
@@ -261,7 +267,8 @@ QString ChannelListModel::CellText(const Row& row, int column) const
     case Kind::Program:
         return ProgramCell(progs_[row.record], row.number, column, charset_);
     case Kind::Gone:
-        return ProgramCell(gone_[row.record].record, row.number, column, charset_);
+        // Read in the earlier image's charset, which may be another.
+        return ProgramCell(gone_[row.record].record, row.number, column, marks_->EarlierNames());
     }
     return {};
 }
@@ -295,8 +302,9 @@ bool ChannelListModel::RowMatches(int row, const Query& query) const
     if (query.foldedText.isEmpty())
         return true;
     const Row& r = rows_[static_cast<std::size_t>(row)];
+    const NameCharset& names = r.kind == Kind::Gone ? marks_->EarlierNames() : charset_;
     const auto nameHas = [&](const NameBytes& name) {
-        return NameText(name, charset_).toCaseFolded().contains(query.foldedText);
+        return NameText(name, names).toCaseFolded().contains(query.foldedText);
     };
     const auto equals = [&](std::initializer_list<std::uint32_t> values) {
         return query.number && std::find(values.begin(), values.end(), *query.number) != values.end();

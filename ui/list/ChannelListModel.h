@@ -17,7 +17,7 @@
 
 namespace korvex {
 
-class ComparisonMarks;
+class RowChanges;
 
 struct ListColumn {
     QString title;
@@ -47,7 +47,8 @@ public:
     // While comparing with an earlier image: a last column "Change" with each
     // row's mark and a background per kind of change; nullptr ends it. The
     // marks are read when a cell is drawn and must outlive the comparison.
-    void SetComparison(const ComparisonMarks* marks);
+    // Between BeginFill and EndFill it costs no reset of its own.
+    void SetComparison(const RowChanges* marks);
     bool Comparing() const { return marks_ != nullptr; }
     // A program only the earlier image holds, shown greyed, numbered as the
     // earlier file's list numbered it (`number`) and never selectable; it
@@ -111,7 +112,7 @@ private:
     std::vector<TpRecord> tps_;
     std::vector<ProgRecord> progs_;
     NameCharset charset_{LocaleCharset()};
-    const ComparisonMarks* marks_ = nullptr;
+    const RowChanges* marks_ = nullptr;
     struct Gone {
         ProgRecord record;
         std::uint64_t followsKey;
@@ -120,6 +121,7 @@ private:
     };
     std::vector<Gone> gone_;
     int listedRows_ = 0;
+    bool filling_ = false;  // between BeginFill and EndFill
     // Gives each gone row its place after the row it follows.
     void PlaceGoneRows();
     QVariant ChangeData(const Row& row, int index, int role) const;

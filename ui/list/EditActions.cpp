@@ -4,7 +4,7 @@
 #include "db/CleanUp.h"
 #include "text/ShownText.h"
 
-#include "ui/shell/AccessKeys.h"
+#include "ui/widgets/AccessKeys.h"
 
 #include <QAction>
 #include <QKeyEvent>

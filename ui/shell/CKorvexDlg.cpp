@@ -13,17 +13,18 @@
 #include "ui/list/ListFilter.h"
 #include "ui/list/ListSelection.h"
 #include "ui/list/RecordEditing.h"
-#include "ui/shell/AccessKeys.h"
 #include "ui/shell/CAboutDlg.h"
 #include "ui/shell/CounterFields.h"
 #include "ui/shell/FileCommands.h"
 #include "ui/shell/FileDrop.h"
-#include "ui/shell/HelpWindow.h"
+#include "ui/shell/GuideTopic.h"
 #include "ui/shell/ListEvents.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/ShownCharset.h"
 #include "ui/shell/SiblingTools.h"
 #include "ui/shell/VersionText.h"
+#include "ui/widgets/AccessKeys.h"
+#include "ui/widgets/HelpWindow.h"
 
 #include <QAction>
 #include <QGuiApplication>

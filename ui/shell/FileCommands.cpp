@@ -1,5 +1,6 @@
 #include "ui/shell/FileCommands.h"
 
+#include "app/ImageFileDialog.h"
 #include "app/Messages.h"
 #include "app/OpenImage.h"
 #include "app/Platform.h"
@@ -55,8 +56,7 @@ void FileCommands::Open()
 {
     if (!MayDiscardEdits())
         return;
-    const std::optional<QString> path =
-        platform_.GetOpenFileName(window_, kImageOpenFilter, state_.files().ImageFolder());
+    const std::optional<QString> path = ChooseImageFile(platform_, window_, state_.files());
     if (path)
         OpenFile(*path);
 }

@@ -3,7 +3,7 @@
 #include "app/ProgramState.h"
 #include "ui/list/ChannelListModel.h"
 #include "ui/list/ChannelTree.h"
-#include "ui/shell/AccessKeys.h"
+#include "ui/widgets/AccessKeys.h"
 #include "ui/shell/NamesMenu.h"
 
 namespace korvex {

@@ -15,11 +15,6 @@ namespace korvex {
 // The guide's pages as resource URLs: qrc:/guide/PAGE.
 inline constexpr QLatin1StringView kGuideContents("index.md");
 
-// The page that explains what the main window shows: the comparison while
-// comparing, the open and save page while no image is open, the editors for
-// the lists of satellites and transponders, arranging for program lists.
-QString GuidePageFor(bool imageOpen, bool comparing, bool listsPrograms);
-
 class HelpWindow final : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
-#include "ui/bulk/PreviewFooter.h"
+#include "ui/bulk/PreviewDialog.h"
 
-#include "ui/shell/HelpWindow.h"
+#include "ui/widgets/HelpWindow.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -129,36 +130,64 @@ private:
 
 } // namespace
 
-PreviewFooter AddPreviewFooter(QDialog* dialog, QBoxLayout* layout)
+QString OkEffectText(const OkEffect& effect)
 {
-    auto* effect = new QLabel(dialog);
-    effect->setWordWrap(true);
-    effect->setTextFormat(Qt::PlainText);
-    layout->addWidget(effect);
+    if (!effect.cannot.isEmpty())
+        return effect.cannot;
+    const QString sentence = effect.writes.isEmpty()
+                                 ? effect.nothing
+                                 : QStringLiteral("OK %1, as one step that Undo takes back.").arg(effect.writes);
+    return effect.notes.isEmpty() ? sentence : sentence + QLatin1Char('\n') + effect.notes.join(QLatin1Char('\n'));
+}
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+QString CannotText(const QString& command, const std::string& why)
+{
+    return QStringLiteral("Can't %1: %2").arg(command, QString::fromStdString(why));
+}
+
+PreviewDialog::PreviewDialog(QWidget* owner, const QString& title, const char* guidePage) : ModalDialog(owner)
+{
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    body_ = new QVBoxLayout;
+    body_->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(body_, 1);
+
+    effect_ = new QLabel(this);
+    effect_->setWordWrap(true);
+    effect_->setTextFormat(Qt::PlainText);
+    layout->addWidget(effect_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setDefault(true);
-    return {effect, ok};
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    ok_->setDefault(true);
+
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this, page = QString::fromLatin1(guidePage)] {
+                auto* guide = findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+                if (!guide)
+                    guide = new HelpWindow(this);
+                guide->ShowPage(page);
+            });
 }
 
-void OfferGuidePage(QDialog* dialog, const char* page)
+bool PreviewDialog::OnInitDialog()
 {
-    QObject::connect(new QShortcut(QKeySequence::HelpContents, dialog), &QShortcut::activated, dialog,
-                     [dialog, page = QString::fromLatin1(page)] {
-                         auto* guide = dialog->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
-                         if (!guide)
-                             guide = new HelpWindow(dialog);
-                         guide->ShowPage(page);
-                     });
+    (firstFocus_ ? firstFocus_ : ok_)->setFocus();
+    return true;
 }
 
-void PlacePreview(QDialog* dialog, const char* key, QSize preferred)
+void PreviewDialog::OpenAt(const char* key, QSize preferred)
 {
-    new PreviewPlacement(dialog, key, preferred);
+    new PreviewPlacement(this, key, preferred);
+}
+
+void PreviewDialog::ShowOkEffect(const OkEffect& effect)
+{
+    effect_->setText(OkEffectText(effect));
+    ok_->setEnabled(effect.cannot.isEmpty() && !effect.writes.isEmpty());
 }
 
 void TickByKeyboard(QTableView* view, int column)

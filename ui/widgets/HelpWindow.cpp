@@ -1,4 +1,4 @@
-#include "ui/shell/HelpWindow.h"
+#include "ui/widgets/HelpWindow.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -20,15 +20,6 @@ namespace {
 QUrl PageUrl(const QString& page) { return QUrl(QStringLiteral("qrc:/guide/") + page); }
 
 } // namespace
-
-QString GuidePageFor(bool imageOpen, bool comparing, bool listsPrograms)
-{
-    if (comparing)
-        return QStringLiteral("comparing.md");
-    if (!imageOpen)
-        return QStringLiteral("opening-and-saving.md");
-    return listsPrograms ? QStringLiteral("arranging.md") : QStringLiteral("editing.md");
-}
 
 HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(new QTextBrowser(this))
 {

@@ -1,4 +1,4 @@
-#include "ui/shell/AccessKeys.h"
+#include "ui/widgets/AccessKeys.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "tests/support/ImageBuilder.h"
+#include "samples/ImageBuilder.h"
 
 #include <algorithm>
 #include <cassert>
