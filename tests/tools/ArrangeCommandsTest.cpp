@@ -228,26 +228,8 @@ const DeleteCase kSeveralDeleted[] = {
      "deleted 2 transponders, 4 TV programs and 1 radio program\n"},
 };
 
-TEST_F(CliTest, DeleteTakesSeveralSatellitesOrTranspondersAtOnce)
-{
-    for (const DeleteCase& c : kSeveralDeleted) {
-        SCOPED_TRACE(c.description);
-        const QString image = Write(QStringLiteral("image.bin"), ArrangeImage().Build().bytes);
-        const QString out = Path(QStringLiteral("out.bin"));
-        const Finished run = RunCli(QStringList{"delete", image, "--out", out} + c.arguments);
-        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_EQ(run.out.toStdString(), c.summary);
-        const QJsonObject dump = DumpOf(out);
-        EXPECT_EQ(NamesOf(dump, "sats", "satName"), c.sats);
-        QStringList tpIds;
-        for (const QJsonValue& tp : dump["tps"].toArray())
-            tpIds << QString::number(tp["tpId"].toInt());
-        EXPECT_EQ(tpIds, c.tps);
-        EXPECT_EQ(NamesOf(dump, "tvProgs"), c.tv);
-        EXPECT_EQ(NamesOf(dump, "radioProgs"), c.radio);
-        QFile::remove(out);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Several, DeleteTest, ::testing::ValuesIn(kSeveralDeleted),
+                         [](const auto& info) { return CaseName(info.param.description); });
 
 struct DryRunCase {
     const char* description;
