@@ -1,5 +1,6 @@
 #include "tools/Cli.h"
 
+#include "db/CountedNoun.h"
 #include "db/Encoders.h"
 #include "db/WriteGuard.h"
 #include "tools/Check.h"
@@ -57,6 +58,9 @@ struct RecordChoice {
     const char* table;   // as dump names it
     const char* plural;  // for people
 };
+
+// A table's noun for many of its records, as every report counts them.
+const char* TableNoun(BlockId table) { return kRecordNouns[static_cast<std::size_t>(table)].many; }
 
 // Changes the record in the image bytes through the encoders the editors use.
 bool EditRecord(Image& image, RecordKind kind, std::size_t index, const std::vector<FieldEdit>& edits)
@@ -119,10 +123,14 @@ CliResult RunSet(const QStringList& arguments)
     CommandLine line(QStringLiteral("set"));
     const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("FILE"));
     const RecordChoice choices[] = {
-        {RecordKind::Satellite, {QStringLiteral("sat"), {}, QStringLiteral("N")}, "sats", "satellites"},
-        {RecordKind::Transponder, {QStringLiteral("tp"), {}, QStringLiteral("N")}, "tps", "transponders"},
-        {RecordKind::TvProgram, {QStringLiteral("tv"), {}, QStringLiteral("N")}, "tvProgs", "TV programs"},
-        {RecordKind::RadioProgram, {QStringLiteral("radio"), {}, QStringLiteral("N")}, "radioProgs", "radio programs"},
+        {RecordKind::Satellite, {QStringLiteral("sat"), {}, QStringLiteral("N")}, "sats",
+         TableNoun(BlockId::Satellites)},
+        {RecordKind::Transponder, {QStringLiteral("tp"), {}, QStringLiteral("N")}, "tps",
+         TableNoun(BlockId::Transponders)},
+        {RecordKind::TvProgram, {QStringLiteral("tv"), {}, QStringLiteral("N")}, "tvProgs",
+         TableNoun(BlockId::TvPrograms)},
+        {RecordKind::RadioProgram, {QStringLiteral("radio"), {}, QStringLiteral("N")}, "radioProgs",
+         TableNoun(BlockId::RadioPrograms)},
     };
     line.AddOutput(out);
     for (const RecordChoice& choice : choices)
