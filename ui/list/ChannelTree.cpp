@@ -10,6 +10,16 @@
 #include <optional>
 
 namespace korvex {
+namespace {
+
+// A number right-aligned in `width` characters, as "%*d" writes it; without
+// the format parser, which thousands of tree labels notice.
+QString Padded(int value, int width)
+{
+    return QString::number(value).rightJustified(width, QLatin1Char(' '));
+}
+
+} // namespace
 
 ChannelTree::Source ChannelTree::SourceNow() const
 {
@@ -36,10 +46,15 @@ void ChannelTree::Build()
     auto* satelliteRoot = new QTreeWidgetItem(widget_, {QString::asprintf("Satellite(%d)", db.numSats)});
     treeNodes[1] = {satelliteRoot, kTreeSatelliteRoot, 0, 0};
 
+    // The satellites' nodes are made apart from the tree and put under
+    // their root at once: a node added to an item the view shows is a
+    // signal to the view, a node added to one it does not show is not.
+    QList<QTreeWidgetItem*> satItems;
     std::size_t n = 2;
     for (std::uint16_t s = 0; s < db.numSats && n < kMaxTreeNodes; ++s) {
         const SatRecord& sat = db.sats[s];
-        auto* satItem = new QTreeWidgetItem(satelliteRoot, {SatelliteLabel(s)});
+        auto* satItem = new QTreeWidgetItem(QStringList{SatelliteLabel(s)});
+        satItems.push_back(satItem);
         treeNodes[n++] = {satItem, kTreeSatellite, s, 0};
         // Each transponder node remembers the transponder's own index in tps,
         // so it selects that transponder however the table is ordered.
@@ -52,6 +67,7 @@ void ChannelTree::Build()
             ++k;
         }
     }
+    satelliteRoot->addChildren(satItems);
     numTreeNodes = static_cast<std::uint16_t>(n);
 }
 
@@ -68,13 +84,14 @@ void ChannelTree::Clear()
 QString ChannelTree::SatelliteLabel(std::uint16_t s) const
 {
     const SatRecord& sat = state_.database().sats[s];
-    return QString::asprintf("%3d_", s) + NameText(sat.satName, state_.nameCharset().charset) +
-           QString::asprintf("(%d)", sat.tpCount);
+    return Padded(s, 3) + QLatin1Char('_') + NameText(sat.satName, state_.nameCharset().charset) +
+           QLatin1Char('(') + QString::number(sat.tpCount) + QLatin1Char(')');
 }
 
 QString ChannelTree::TransponderLabel(std::size_t k, std::uint16_t t) const
 {
-    return QString::asprintf("%3d_%5d", static_cast<int>(k), static_cast<int>(state_.database().tps[t].frequency));
+    return Padded(static_cast<int>(k), 3) + QLatin1Char('_') +
+           Padded(static_cast<int>(state_.database().tps[t].frequency), 5);
 }
 
 void ChannelTree::RefreshLabels()
