@@ -7,16 +7,21 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 namespace korvex {
 namespace {
 
-// A number right-aligned in `width` characters, as "%*d" writes it; without
-// the format parser, which thousands of tree labels notice.
-QString Padded(int value, int width)
+// Appends a number right-aligned in `width` characters, as "%*d" writes it;
+// without a format parser, which thousands of tree labels notice.
+void AppendPadded(QString& text, int value, int width)
 {
-    return QString::number(value).rightJustified(width, QLatin1Char(' '));
+    char digits[16];
+    const int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    for (int pad = length; pad < width; ++pad)
+        text += QLatin1Char(' ');
+    text += QLatin1String(digits, length);
 }
 
 } // namespace
@@ -84,14 +89,24 @@ void ChannelTree::Clear()
 QString ChannelTree::SatelliteLabel(std::uint16_t s) const
 {
     const SatRecord& sat = state_.database().sats[s];
-    return Padded(s, 3) + QLatin1Char('_') + NameText(sat.satName, state_.nameCharset().charset) +
-           QLatin1Char('(') + QString::number(sat.tpCount) + QLatin1Char(')');
+    QString label;
+    AppendPadded(label, s, 3);
+    label += QLatin1Char('_');
+    label += NameText(sat.satName, state_.nameCharset().charset);
+    label += QLatin1Char('(');
+    AppendPadded(label, sat.tpCount, 0);
+    label += QLatin1Char(')');
+    return label;
 }
 
 QString ChannelTree::TransponderLabel(std::size_t k, std::uint16_t t) const
 {
-    return Padded(static_cast<int>(k), 3) + QLatin1Char('_') +
-           Padded(static_cast<int>(state_.database().tps[t].frequency), 5);
+    QString label;
+    label.reserve(12);
+    AppendPadded(label, static_cast<int>(k), 3);
+    label += QLatin1Char('_');
+    AppendPadded(label, static_cast<int>(state_.database().tps[t].frequency), 5);
+    return label;
 }
 
 void ChannelTree::RefreshLabels()
