@@ -40,6 +40,20 @@ bool ImageHistory::Commit(const FlashImage& image, std::string label)
     const std::uint8_t* const old = before_->data();
     const std::uint8_t* const now = image.bytes.data();
     Step step{std::move(label), {}};
+    // Each run of changed bytes is found whole and taken in at once: a name
+    // rewritten in five thousand records is tens of thousands of bytes.
+    const auto takeRun = [&](std::size_t first, std::size_t end) {
+        if (!step.ranges.empty()) {
+            Range& last = step.ranges.back();
+            const std::size_t lastEnd = last.offset + last.before.size();
+            if (first - lastEnd <= kJoinGap) {
+                last.before.insert(last.before.end(), old + lastEnd, old + end);
+                last.after.insert(last.after.end(), now + lastEnd, now + end);
+                return;
+            }
+        }
+        step.ranges.push_back({static_cast<std::uint32_t>(first), {old + first, old + end}, {now + first, now + end}});
+    };
     std::size_t i = 0;
     while (i < kImageCapacity) {
         const std::size_t chunk = std::min(kChunk, kImageCapacity - i);
@@ -47,21 +61,13 @@ bool ImageHistory::Commit(const FlashImage& image, std::string label)
             i += chunk;
             continue;
         }
-        const std::size_t end = i + chunk;
-        for (; i < end; ++i) {
-            if (old[i] == now[i])
-                continue;
-            if (!step.ranges.empty()) {
-                Range& last = step.ranges.back();
-                const std::size_t lastEnd = last.offset + last.before.size();
-                if (i - lastEnd <= kJoinGap) {
-                    last.before.insert(last.before.end(), old + lastEnd, old + i + 1);
-                    last.after.insert(last.after.end(), now + lastEnd, now + i + 1);
-                    continue;
-                }
-            }
-            step.ranges.push_back({static_cast<std::uint32_t>(i), {old[i]}, {now[i]}});
-        }
+        while (old[i] == now[i])
+            ++i;
+        std::size_t end = i + 1;
+        while (end < kImageCapacity && old[end] != now[end])
+            ++end;
+        takeRun(i, end);
+        i = end;
     }
     if (step.ranges.empty())
         return false;

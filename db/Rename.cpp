@@ -4,7 +4,7 @@
 #include "db/WriteGuard.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace korvex {
@@ -25,7 +25,8 @@ ChangeOutcome RenamePrograms(FlashImage& image, const ChannelDatabase& db, std::
     owned.reserve(renames.size());
     // A record behind several entries takes one name: the same for each of
     // its entries, or none.
-    std::map<std::uint64_t, const ProgramRename*> nameOfRecord;
+    std::unordered_map<std::uint64_t, const ProgramRename*> nameOfRecord;
+    nameOfRecord.reserve(renames.size());
     for (const ProgramRename& rename : renames) {
         const ProgRecord* prog = HeldProgram(db, rename.program);
         if (!prog)

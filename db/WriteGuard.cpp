@@ -134,50 +134,31 @@ WriteGuard WriteGuard::Of(const FlashImage& image, const ChannelDatabase& db, co
     std::sort(guard.pieces_.begin(), guard.pieces_.end(),
               [](const Piece& a, const Piece& b) { return a.span.begin < b.span.begin; });
 
-    const auto add = [&](std::uint32_t entryWord, std::uint32_t size) {
-        const std::uint64_t at = RecordOffsetOf(entryWord);
-        guard.records_.push_back({at, at + size});
-    };
-    guard.records_.reserve(std::size_t{db.numSats} + db.numTps + db.numProgs);
-    // Records usually lie in the order satellites, transponders, radio and TV
-    // programs, each table in entry order: then they are sorted already.
-    for (const SatRecord& sat : db.Sats())
-        add(sat.entryWord, kSatRecordSize);
-    for (const TpRecord& tp : db.Tps())
-        add(tp.entryWord, kTpRecordSize);
-    for (const ProgRecord& prog : db.RadioProgs())
-        add(prog.entryWord, kProgRecordSize);
-    for (const ProgRecord& prog : db.TvProgs())
-        add(prog.entryWord, kProgRecordSize);
-    const auto byPlace = [](const ByteSpan& a, const ByteSpan& b) {
-        return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
-    };
-    if (!std::is_sorted(guard.records_.begin(), guard.records_.end(), byPlace))
-        std::sort(guard.records_.begin(), guard.records_.end(), byPlace);
+    // One list by place serves both the guard's records and the count of
+    // those that are read-only.
+    const std::vector<PlacedRecord> placed = RecordsByPlace(db);
+    guard.records_.reserve(placed.size());
+    for (const PlacedRecord& record : placed)
+        guard.records_.push_back(record.span);
     guard.records_.erase(std::unique(guard.records_.begin(), guard.records_.end()), guard.records_.end());
     guard.recordEndsSoFar_.reserve(guard.records_.size());
     std::uint64_t furthest = 0;
     for (const ByteSpan& record : guard.records_)
         guard.recordEndsSoFar_.push_back(furthest = std::max(furthest, record.end));
-    guard.CountReadOnlyRecords(db);
+    guard.CountReadOnlyRecords(db, placed);
     return guard;
 }
 
-void WriteGuard::CountReadOnlyRecords(const ChannelDatabase& db)
+std::vector<WriteGuard::PlacedRecord> WriteGuard::RecordsByPlace(const ChannelDatabase& db)
 {
-    // A record's own bytes: one pass over the records by place finds those
-    // that reach past flashSize, overlap another record or cross the
-    // structure, as RecordRefusal asks of each.
-    struct Placed {
-        ByteSpan span;
-        BlockId table;
-    };
-    std::vector<Placed> placed;
+    std::vector<PlacedRecord> placed;
     placed.reserve(std::size_t{db.numSats} + db.numTps + db.numProgs);
     const auto place = [&](std::uint32_t entryWord, std::uint32_t size, BlockId table) {
         const std::uint64_t at = RecordOffsetOf(entryWord);
         placed.push_back({{at, at + size}, table});
     };
+    // Records usually lie in the order satellites, transponders, radio and TV
+    // programs, each table in entry order: then they are sorted already.
     for (const SatRecord& sat : db.Sats())
         place(sat.entryWord, kSatRecordSize, BlockId::Satellites);
     for (const TpRecord& tp : db.Tps())
@@ -186,11 +167,19 @@ void WriteGuard::CountReadOnlyRecords(const ChannelDatabase& db)
         place(prog.entryWord, kProgRecordSize, BlockId::RadioPrograms);
     for (const ProgRecord& prog : db.TvProgs())
         place(prog.entryWord, kProgRecordSize, BlockId::TvPrograms);
-    const auto byPlace = [](const Placed& a, const Placed& b) {
+    const auto byPlace = [](const PlacedRecord& a, const PlacedRecord& b) {
         return a.span.begin != b.span.begin ? a.span.begin < b.span.begin : a.span.end < b.span.end;
     };
     if (!std::is_sorted(placed.begin(), placed.end(), byPlace))
         std::sort(placed.begin(), placed.end(), byPlace);
+    return placed;
+}
+
+void WriteGuard::CountReadOnlyRecords(const ChannelDatabase& db, std::span<const PlacedRecord> placed)
+{
+    // A record's own bytes: one pass over the records by place finds those
+    // that reach past flashSize, overlap another record or cross the
+    // structure, as RecordRefusal asks of each.
     // Records with the very same span are one record to the guard; another
     // record is one with a different span.
     std::uint64_t furthestBefore = 0;  // the furthest end of the records placed before this span

@@ -122,7 +122,14 @@ private:
     bool OverlapsAnotherRecord(ByteSpan span) const;
     // Why entry k's flag byte may not be written, from what the load found.
     std::string_view EntryFlagRefusal(BlockId block, std::uint32_t k) const;
-    void CountReadOnlyRecords(const ChannelDatabase& db);
+    // A record's bytes and the table whose entry points at it.
+    struct PlacedRecord {
+        ByteSpan span;
+        BlockId table;
+    };
+    // Every record of the database, by place (begin, then end).
+    static std::vector<PlacedRecord> RecordsByPlace(const ChannelDatabase& db);
+    void CountReadOnlyRecords(const ChannelDatabase& db, std::span<const PlacedRecord> placed);
 
     Landmarks landmarks_;
     std::array<TableAccount, 4> accounts_{};

@@ -24,7 +24,7 @@ QString RenameCommand::Refusal() const
         return QStringLiteral("Open an image first.");
     if (!arranger_.ListsPrograms())
         return QStringLiteral("Renaming works on programs: choose AllPrograms or a transponder.");
-    if (list_.RowsOrAllShown().empty())
+    if (!list_.AnyRecordShown())
         return QStringLiteral("The list shows no programs.");
     return {};
 }

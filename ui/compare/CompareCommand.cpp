@@ -238,6 +238,9 @@ void CompareCommand::MarkTree(bool marks)
     if (widget)
         quiet.emplace(widget->model());
     bool changed = false;
+    // What a node is given is the same for every node: made once.
+    const QVariant markedGround = QBrush(kTreeMarkGround);
+    const QString markedTip = QStringLiteral("Changed since %1").arg(earlier_.fileName);
     for (std::size_t n = 0; n < tree.numTreeNodes; ++n) {
         const TreeNode& node = tree.treeNodes[n];
         if (!node.item)
@@ -252,11 +255,11 @@ void CompareCommand::MarkTree(bool marks)
         if (marked == node.item->data(0, Qt::BackgroundRole).isValid())
             continue;
         changed = true;
-        node.item->setData(0, Qt::BackgroundRole, marked ? QVariant(QBrush(kTreeMarkGround)) : QVariant());
+        node.item->setData(0, Qt::BackgroundRole, marked ? markedGround : QVariant());
         QFont font = node.item->font(0);
         font.setBold(marked);
         node.item->setFont(0, font);
-        node.item->setToolTip(0, marked ? QStringLiteral("Changed since %1").arg(earlier_.fileName) : QString());
+        node.item->setToolTip(0, marked ? markedTip : QString());
     }
     quiet.reset();
     if (widget && changed) {

@@ -7,9 +7,24 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 namespace korvex {
+namespace {
+
+// Appends a number right-aligned in `width` characters, as "%*d" writes it;
+// without a format parser, which thousands of tree labels notice.
+void AppendPadded(QString& text, int value, int width)
+{
+    char digits[16];
+    const int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    for (int pad = length; pad < width; ++pad)
+        text += QLatin1Char(' ');
+    text += QLatin1String(digits, length);
+}
+
+} // namespace
 
 ChannelTree::Source ChannelTree::SourceNow() const
 {
@@ -36,10 +51,15 @@ void ChannelTree::Build()
     auto* satelliteRoot = new QTreeWidgetItem(widget_, {QString::asprintf("Satellite(%d)", db.numSats)});
     treeNodes[1] = {satelliteRoot, kTreeSatelliteRoot, 0, 0};
 
+    // The satellites' nodes are made apart from the tree and put under
+    // their root at once: a node added to an item the view shows is a
+    // signal to the view, a node added to one it does not show is not.
+    QList<QTreeWidgetItem*> satItems;
     std::size_t n = 2;
     for (std::uint16_t s = 0; s < db.numSats && n < kMaxTreeNodes; ++s) {
         const SatRecord& sat = db.sats[s];
-        auto* satItem = new QTreeWidgetItem(satelliteRoot, {SatelliteLabel(s)});
+        auto* satItem = new QTreeWidgetItem(QStringList{SatelliteLabel(s)});
+        satItems.push_back(satItem);
         treeNodes[n++] = {satItem, kTreeSatellite, s, 0};
         // Each transponder node remembers the transponder's own index in tps,
         // so it selects that transponder however the table is ordered.
@@ -52,6 +72,7 @@ void ChannelTree::Build()
             ++k;
         }
     }
+    satelliteRoot->addChildren(satItems);
     numTreeNodes = static_cast<std::uint16_t>(n);
 }
 
@@ -68,13 +89,24 @@ void ChannelTree::Clear()
 QString ChannelTree::SatelliteLabel(std::uint16_t s) const
 {
     const SatRecord& sat = state_.database().sats[s];
-    return QString::asprintf("%3d_", s) + NameText(sat.satName, state_.nameCharset().charset) +
-           QString::asprintf("(%d)", sat.tpCount);
+    QString label;
+    AppendPadded(label, s, 3);
+    label += QLatin1Char('_');
+    label += NameText(sat.satName, state_.nameCharset().charset);
+    label += QLatin1Char('(');
+    AppendPadded(label, sat.tpCount, 0);
+    label += QLatin1Char(')');
+    return label;
 }
 
 QString ChannelTree::TransponderLabel(std::size_t k, std::uint16_t t) const
 {
-    return QString::asprintf("%3d_%5d", static_cast<int>(k), static_cast<int>(state_.database().tps[t].frequency));
+    QString label;
+    label.reserve(12);
+    AppendPadded(label, static_cast<int>(k), 3);
+    label += QLatin1Char('_');
+    AppendPadded(label, static_cast<int>(state_.database().tps[t].frequency), 5);
+    return label;
 }
 
 void ChannelTree::RefreshLabels()

@@ -47,6 +47,15 @@ std::vector<int> ListSelection::RowsOrAllShown() const
     return rows;
 }
 
+bool ListSelection::AnyRecordShown() const
+{
+    // A selected record row is a shown one, so the selection need not be read.
+    for (int row = 0; row < filter_->rowCount(); ++row)
+        if (RecordRow(row))
+            return true;
+    return false;
+}
+
 void ListSelection::Select(const std::vector<int>& rows)
 {
     // Rows that follow each other in the view make one range.

@@ -31,6 +31,9 @@ public:
     // The rows a command on the list's programs works on: the selected ones,
     // or, when none is, every row the list shows, in the list's order.
     std::vector<int> RowsOrAllShown() const;
+    // Whether RowsOrAllShown has any row: whether the list shows a record's
+    // row at all, asked without listing them.
+    bool AnyRecordShown() const;
     // The source row the row shown at shownRow stands for, unless it is a
     // greyed row.
     std::optional<int> RecordRow(int shownRow) const;
