@@ -165,6 +165,9 @@ bool CKorvexDlg::OnInitDialog()
     channelList->setShowGrid(true);
     channelList->setSelectionBehavior(QAbstractItemView::SelectRows);
     channelList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Rows are one line high and the columns fit their contents: a cell is
+    // laid out as one line, not measured for wrapping.
+    channelList->setWordWrap(false);
     channelList->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     adjustSize();
