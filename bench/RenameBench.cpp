@@ -5,12 +5,12 @@
 
 #include "bench/BenchWindow.h"
 #include "bench/LargestImage.h"
+#include "codepage/RenamePlan.h"
 #include "db/LoadDatabase.h"
 #include "db/Rename.h"
 #include "tests/support/LoadedImage.h"
-#include "ui/list/EditActions.h"
-#include "codepage/RenamePlan.h"
 #include "ui/bulk/RenamePreview.h"
+#include "ui/list/EditActions.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 
 #include "db/CleanUp.h"
 #include "db/ImageHistory.h"
-#include "tests/support/CleanUpImages.h"
 #include "samples/ImageBuilder.h"
+#include "tests/support/CleanUpImages.h"
 #include "tests/support/LoadedImage.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "db/Encoders.h"
-#include "db/WriteGuard.h"
 #include "db/RecordCodec.h"
+#include "db/WriteGuard.h"
 #include "samples/ImageBuilder.h"
 #include "tests/support/LoadedImage.h"
 

@@ -3,8 +3,8 @@
 
 #include "db/Arrange.h"
 #include "db/ImageDifference.h"
-#include "tests/support/CompareImages.h"
 #include "samples/ImageBuilder.h"
+#include "tests/support/CompareImages.h"
 #include "tests/support/LoadedImage.h"
 
 #include <gtest/gtest.h>

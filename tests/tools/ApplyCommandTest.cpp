@@ -2,10 +2,11 @@
 // rescan of the same channels: the image it writes, the report in text and
 // JSON, the dry run's exit status, and that an error writes nothing.
 
-#include "tests/tools/CliFixtures.h"
+#include "codepage/NameCharset.h"
 #include "tests/support/LoadedImage.h"
 #include "tests/support/RescanImages.h"
-#include "codepage/NameCharset.h"
+#include "tests/support/SharedRecordImages.h"
+#include "tests/tools/CliFixtures.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -304,18 +305,9 @@ TEST_F(ApplyTest, ToleranceDecidesWhichTranspondersMatch)
 // entries show it.
 TEST_F(ApplyTest, SaysWhichEntriesShowACarriedNameOfOneRecord)
 {
-    testing::ImageBuilder earlierBuilder(1), currentBuilder(1);
-    earlierBuilder.AddSat({.satId = 1, .longitude = 130}).AddTp({.tpId = 10, .satId = 1, .frequency = 10992});
-    currentBuilder.AddSat({.satId = 5, .longitude = 130}).AddTp({.tpId = 50, .satId = 5, .frequency = 10992});
-    for (int k = 0; k < 2; ++k)
-        earlierBuilder.AddTv({.satId = 1, .tpId = 10, .serviceId = 7, .videoPid = 1, .progName = testing::Name("Rai 3")});
-    const ProgRecord scanned{.satId = 5, .tpId = 50, .serviceId = 7, .videoPid = 1, .progName = testing::Name("RAI")};
-    currentBuilder.AddTv(scanned).AddTv(scanned);
-    testing::BuiltImage built = currentBuilder.Build();
-    testing::PutEntry(built.bytes, built.EntryOffset(BlockId::TvPrograms, 1), 0xFF,
-                      built.RecordOffset(BlockId::TvPrograms, 0));
-    const QString earlier = Write(QStringLiteral("e.bin"), earlierBuilder.Build().bytes);
-    const QString current = Write(QStringLiteral("c.bin"), built.bytes);
+    const testing::SharedRecordImages images = testing::MakeSharedRecordImages();
+    const QString earlier = Write(QStringLiteral("e.bin"), images.earlier.bytes);
+    const QString current = Write(QStringLiteral("c.bin"), images.scan.bytes);
     const QStringList names{QStringLiteral("apply"), earlier, current, QStringLiteral("--names"), QStringLiteral("--dry-run")};
 
     const Finished text = RunCli(names);

@@ -3,8 +3,8 @@
 // scripts, the dry run's exit status, and that an error writes nothing.
 
 #include "db/RecordCodec.h"
-#include "tests/tools/CliFixtures.h"
 #include "tests/support/LoadedImage.h"
+#include "tests/tools/CliFixtures.h"
 
 #include <QFile>
 #include <QJsonArray>

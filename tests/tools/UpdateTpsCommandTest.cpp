@@ -2,10 +2,10 @@
 // the dry run's exit status, choosing a <sat> of a satellites.xml file, the
 // errors that write nothing, and one real table of dtv-scan-tables.
 
-#include "tests/tools/CliFixtures.h"
+#include "db/WriteGuard.h"
 #include "tests/support/LoadedImage.h"
 #include "tests/support/TransponderTables.h"
-#include "db/WriteGuard.h"
+#include "tests/tools/CliFixtures.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -6,10 +6,10 @@
 #include "res/ResourceIds.h"
 #include "samples/ImageBuilder.h"
 #include "tests/ui/WindowFixture.h"
+#include "ui/bulk/RenamePreview.h"
+#include "ui/list/EditActions.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"
-#include "ui/list/EditActions.h"
-#include "ui/bulk/RenamePreview.h"
 
 #include <QAction>
 #include <QFile>

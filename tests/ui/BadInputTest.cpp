@@ -4,8 +4,8 @@
 // file it was to replace.
 
 #include "db/LoadDatabase.h"
-#include "res/ResourceIds.h"
 #include "res/DialogTemplate.h"
+#include "res/ResourceIds.h"
 #include "samples/ImageBuilder.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/shell/CKorvexApp.h"

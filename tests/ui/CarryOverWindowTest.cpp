@@ -5,16 +5,17 @@
 // file that is no image changes nothing.
 
 #include "db/CarryOver.h"
+#include "db/RecordCodec.h"
 #include "samples/DemoImage.h"
 #include "tests/support/LoadedImage.h"
-#include "db/RecordCodec.h"
 #include "tests/support/RescanImages.h"
+#include "tests/support/SharedRecordImages.h"
 #include "tests/ui/PreviewGuide.h"
 #include "tests/ui/WindowFixture.h"
-#include "ui/shell/CKorvexApp.h"
-#include "ui/shell/CKorvexDlg.h"
 #include "ui/bulk/CarryOverPreview.h"
 #include "ui/list/EditActions.h"
+#include "ui/shell/CKorvexApp.h"
+#include "ui/shell/CKorvexDlg.h"
 
 #include <QAction>
 #include <QLabel>
@@ -223,18 +224,9 @@ void CarryOverWindowTest::namesTickedListEveryNameThatChangesByTheListsNumber()
 // preview says which rows of the list show it.
 void CarryOverWindowTest::aCarriedNameOfOneRecordIsSaidOfEveryEntryThatShowsIt()
 {
-    testing::ImageBuilder earlierBuilder(1), currentBuilder(1);
-    earlierBuilder.AddSat({.satId = 1, .longitude = 130}).AddTp({.tpId = 10, .satId = 1, .frequency = 10992});
-    currentBuilder.AddSat({.satId = 5, .longitude = 130}).AddTp({.tpId = 50, .satId = 5, .frequency = 10992});
-    for (int k = 0; k < 2; ++k)
-        earlierBuilder.AddTv({.satId = 1, .tpId = 10, .serviceId = 7, .videoPid = 1, .progName = testing::Name("Rai 3")});
-    const ProgRecord scanned{.satId = 5, .tpId = 50, .serviceId = 7, .videoPid = 1, .progName = testing::Name("RAI")};
-    currentBuilder.AddTv(scanned).AddTv(scanned);
-    testing::BuiltImage built = currentBuilder.Build();
-    testing::PutEntry(built.bytes, built.EntryOffset(BlockId::TvPrograms, 1), 0xFF,
-                      built.RecordOffset(BlockId::TvPrograms, 0));
-    QVERIFY(OpenBytes(built.bytes, QStringLiteral("shared.bin")));
-    platform_.openAnswers.push_back(WriteFile(QStringLiteral("earlier.bin"), earlierBuilder.Build().bytes));
+    const testing::SharedRecordImages images = testing::MakeSharedRecordImages();
+    QVERIFY(OpenBytes(images.scan.bytes, QStringLiteral("shared.bin")));
+    platform_.openAnswers.push_back(WriteFile(QStringLiteral("earlier.bin"), images.earlier.bytes));
     previewShown_ = AnswerModal<CarryOverPreview>([this] { dlg_->editActions->applyEarlier->trigger(); },
                                                   [](CarryOverPreview& preview) {
                                                       preview.SetChoices({.order = false,

@@ -3,16 +3,16 @@
 // open rows and run the File menu, image files dropped on it are opened, and
 // every text it shows fits its field (CTest runs this at several scales).
 
+#include "bench/LargestImage.h"
 #include "res/EditorTemplates.h"
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
-#include "bench/LargestImage.h"
 #include "samples/ImageBuilder.h"
 #include "tests/ui/WindowFixture.h"
-#include "ui/shell/CKorvexApp.h"
-#include "ui/shell/CAboutDlg.h"
-#include "ui/shell/CKorvexDlg.h"
 #include "ui/list/EditActions.h"
+#include "ui/shell/CAboutDlg.h"
+#include "ui/shell/CKorvexApp.h"
+#include "ui/shell/CKorvexDlg.h"
 
 #include <QAction>
 #include <QHeaderView>

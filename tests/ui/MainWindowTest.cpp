@@ -2,15 +2,15 @@
 // counters, save, tools, caption and the ways out.
 
 #include "db/LoadDatabase.h"
-#include "res/ResourceIds.h"
 #include "res/DialogTemplate.h"
 #include "res/EditorTemplates.h"
+#include "res/ResourceIds.h"
 #include "res/Templates.h"
 #include "samples/ImageBuilder.h"
 #include "tests/ui/WindowFixture.h"
-#include "ui/widgets/AccessKeys.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"
+#include "ui/widgets/AccessKeys.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

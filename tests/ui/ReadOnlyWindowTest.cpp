@@ -6,11 +6,11 @@
 #include "samples/ImageBuilder.h"
 #include "tests/support/OverlapImages.h"
 #include "tests/ui/WindowFixture.h"
-#include "ui/shell/CKorvexApp.h"
-#include "ui/shell/CKorvexDlg.h"
-#include "ui/list/EditActions.h"
 #include "ui/bulk/CleanUpPreview.h"
 #include "ui/bulk/RenamePreview.h"
+#include "ui/list/EditActions.h"
+#include "ui/shell/CKorvexApp.h"
+#include "ui/shell/CKorvexDlg.h"
 
 #include <QAction>
 #include <QFile>

@@ -8,10 +8,10 @@
 #include "samples/ImageBuilder.h"
 #include "tests/ui/PreviewGuide.h"
 #include "tests/ui/WindowFixture.h"
+#include "ui/bulk/RenamePreview.h"
+#include "ui/list/EditActions.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"
-#include "ui/list/EditActions.h"
-#include "ui/bulk/RenamePreview.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

@@ -9,9 +9,9 @@
 #include "samples/DemoImage.h"
 #include "samples/ImageBuilder.h"
 #include "tests/ui/WindowFixture.h"
-#include "ui/widgets/AccessKeys.h"
 #include "ui/list/ArrangeCommands.h"
 #include "ui/list/EditActions.h"
+#include "ui/widgets/AccessKeys.h"
 
 #include <QAction>
 #include <QDir>

@@ -8,12 +8,12 @@
 #include "text/ShownText.h"
 #include "ui/bulk/CarryOverCommand.h"
 #include "ui/bulk/CleanUpCommand.h"
-#include "ui/list/EditActions.h"
-#include "ui/list/KindSelection.h"
-#include "ui/list/ListSelection.h"
 #include "ui/bulk/RenameCommand.h"
 #include "ui/bulk/TransponderUpdateCommand.h"
+#include "ui/list/EditActions.h"
+#include "ui/list/KindSelection.h"
 #include "ui/list/ListFilter.h"
+#include "ui/list/ListSelection.h"
 
 #include <QAction>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "app/ProgramState.h"
 #include "ui/list/ChannelListModel.h"
 #include "ui/list/ChannelTree.h"
-#include "ui/widgets/AccessKeys.h"
 #include "ui/shell/NamesMenu.h"
+#include "ui/widgets/AccessKeys.h"
 
 namespace korvex {
 
