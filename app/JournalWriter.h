@@ -8,7 +8,20 @@
 //
 // The journal of an image is `<key>-<time opened>.journal` in the state
 // folder (key from ImageStateKey): a new one for every image opened, so that
-// a journal kept from an earlier run is never written over.
+// a journal kept from an earlier run is never written over. It is begun by
+// writing it whole beside its name and renaming it, so that a journal is
+// never found cut inside its head; entries are appended, the ones queued
+// together in one write, each write flushed to the disk.
+//
+// Undo and redo are written as such only when the journal holds the step
+// they take back or make again. Undoing a step made before the journal began
+// (before the last save) is written as a step of its own that puts the old
+// bytes back, and redoing it as the step again: replayed, the journal always
+// gives the image as it stood.
+//
+// A write that fails is reported by Problem and tried again with the next
+// change, or after a second: the entries are held until the disk takes them,
+// so the journal never has a gap between two of them.
 
 #include "app/ImageChange.h"
 

@@ -1,0 +1,413 @@
+#include "app/JournalWriter.h"
+
+#include "app/StateFolder.h"
+#include "db/ChangeJournal.h"
+#include "io/AtomicFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace korvex {
+namespace {
+
+// How long a journal that could not be written waits before it is tried
+// again when no new change comes to try it sooner.
+constexpr auto kRetryAfter = std::chrono::seconds(1);
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString Unkept(const QString& why)
+{
+    return QStringLiteral("Changes are not being kept against a crash: %1").arg(why);
+}
+
+// Makes the folder and any folder above it that is missing, each readable by
+// its owner alone: what is kept there holds whole images.
+QString MakeFolder(const QString& folder)
+{
+    QStringList missing;
+    for (QString at = QDir::cleanPath(folder); !QFileInfo::exists(at); at = QFileInfo(at).path()) {
+        missing.prepend(at);
+        if (QFileInfo(at).path() == at)
+            break;
+    }
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString& at : missing)
+        if (!QDir().mkdir(at, ownerOnly) && !QFileInfo(at).isDir())
+            return QStringLiteral("the folder \"%1\" could not be made").arg(at);
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("\"%1\" is not a folder").arg(folder);
+    return {};
+}
+
+QString WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t at)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), at);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return SystemReason(errno);
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+        at += written;
+    }
+    if (::fdatasync(fd) != 0 && errno != EINVAL)
+        return SystemReason(errno);
+    return {};
+}
+
+struct StartJob {
+    QString path;
+    JournalHead head;
+};
+struct AppendJob {
+    JournalEntry entry;
+};
+struct RemoveJob {};
+using Job = std::variant<StartJob, AppendJob, RemoveJob>;
+
+// The journal file as the writer's thread keeps it. Bytes not yet on disk are
+// held until they are: a write that failed is taken back to the last whole
+// entry and tried again with what came after it, so that the journal never
+// has a gap between its entries.
+class JournalFile {
+public:
+    explicit JournalFile(QString folder) : folder_(std::move(folder)) {}
+    ~JournalFile() { Close(); }
+
+    void Take(Job job)
+    {
+        if (auto* start = std::get_if<StartJob>(&job)) {
+            // A journal kept under another name goes; one under the same
+            // name is replaced whole when the new one is written.
+            Close();
+            if (!path_.isEmpty() && path_ != start->path)
+                QFile::remove(path_);
+            path_ = std::move(start->path);
+            unwritten_ = EncodeJournalHead(start->head);
+            fresh_ = true;
+        } else if (auto* append = std::get_if<AppendJob>(&job)) {
+            if (path_.isEmpty())
+                return;
+            const std::vector<std::uint8_t> entry = EncodeJournalEntry(append->entry);
+            unwritten_.insert(unwritten_.end(), entry.begin(), entry.end());
+        } else {
+            Close();
+            if (!path_.isEmpty())
+                QFile::remove(path_);
+            path_.clear();
+            unwritten_.clear();
+            fresh_ = false;
+        }
+    }
+
+    // Puts what is held on disk: empty when it is there (or nothing was
+    // held), otherwise why not.
+    QString WriteOut()
+    {
+        if (unwritten_.empty())
+            return {};
+        return fresh_ ? WriteWhole() : Append();
+    }
+
+    bool HoldsUnwritten() const { return !unwritten_.empty(); }
+
+private:
+    // A journal begun anew appears whole or not at all: a file cut inside
+    // its head could not be read back.
+    QString WriteWhole()
+    {
+        if (const QString why = MakeFolder(folder_); !why.isEmpty())
+            return why;
+        const QByteArrayView bytes(reinterpret_cast<const char*>(unwritten_.data()),
+                                   static_cast<qsizetype>(unwritten_.size()));
+        if (const QString why = WriteFileAtomically(path_, bytes); !why.isEmpty())
+            return why;
+        fd_ = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            return SystemReason(errno);
+        length_ = static_cast<off_t>(unwritten_.size());
+        unwritten_.clear();
+        fresh_ = false;
+        return {};
+    }
+
+    QString Append()
+    {
+        if (const QString why = WriteAllAt(fd_, unwritten_, length_); !why.isEmpty()) {
+            // A part of an entry is cut away again; the reader would stop at
+            // it anyway, but the entries after it must follow the last whole
+            // one.
+            if (::ftruncate(fd_, length_) != 0) {
+                Close();
+                fresh_ = true;  // begun anew from the head once the disk takes it
+            }
+            return why;
+        }
+        length_ += static_cast<off_t>(unwritten_.size());
+        unwritten_.clear();
+        return {};
+    }
+
+    void Close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        length_ = 0;
+    }
+
+    QString folder_;
+    QString path_;
+    int fd_ = -1;
+    off_t length_ = 0;
+    std::vector<std::uint8_t> unwritten_;
+    bool fresh_ = false;  // the file is to be written whole, head first
+};
+
+// Which of the image's steps each step of the journal stands for, so that an
+// undo or redo is written as one only when the journal holds the step it
+// takes back or makes again. A step made before the journal began (before
+// the last save) is not in it: undoing it is written as a step of its own
+// that writes the bytes back, and redoing it as that step again.
+class StepMirror {
+public:
+    struct Told {
+        JournalEntryType type;
+        bool reversed = false;  // a step written with its ranges' bytes swapped
+    };
+
+    void JournalStarted()
+    {
+        journal_.clear();
+        journalDone_ = 0;
+    }
+
+    Told NewStep()
+    {
+        image_.resize(imageDone_);
+        image_.push_back(nextId_++);
+        ++imageDone_;
+        return Push(image_.back(), false);
+    }
+
+    Told Undone()
+    {
+        const std::uint64_t step = imageDone_ > 0 ? image_[--imageDone_] : nextId_++;
+        if (journalDone_ > 0 && journal_[journalDone_ - 1] == step) {
+            --journalDone_;
+            return {JournalEntryType::Undo};
+        }
+        return Push(kNoImageStep, true);
+    }
+
+    Told Redone()
+    {
+        const std::uint64_t step = imageDone_ < image_.size() ? image_[imageDone_++] : nextId_++;
+        if (journalDone_ < journal_.size() && journal_[journalDone_] == step) {
+            ++journalDone_;
+            return {JournalEntryType::Redo};
+        }
+        return Push(step, false);
+    }
+
+private:
+    static constexpr std::uint64_t kNoImageStep = 0;
+
+    Told Push(std::uint64_t step, bool reversed)
+    {
+        journal_.resize(journalDone_);
+        journal_.push_back(step);
+        ++journalDone_;
+        return {JournalEntryType::Step, reversed};
+    }
+
+    // Every step is known by a number of its own; the image's steps as the
+    // door told them, and the journal's, each with those done before the
+    // rest.
+    std::vector<std::uint64_t> image_;
+    std::size_t imageDone_ = 0;
+    std::vector<std::uint64_t> journal_;
+    std::size_t journalDone_ = 0;
+    std::uint64_t nextId_ = 1;
+};
+
+JournalEntry EntryFor(const ImageChange& change, StepMirror::Told told)
+{
+    JournalEntry entry;
+    entry.type = told.type;
+    entry.kind = static_cast<std::uint8_t>(change.kind);
+    entry.madeAtMs = QDateTime::currentMSecsSinceEpoch();
+    entry.label = change.label;
+    if (told.type == JournalEntryType::Step) {
+        entry.ranges.assign(change.ranges.begin(), change.ranges.end());
+        if (told.reversed)
+            for (ImageHistory::Range& range : entry.ranges)
+                std::swap(range.before, range.after);
+    }
+    return entry;
+}
+
+} // namespace
+
+class JournalWriter::Worker {
+public:
+    explicit Worker(const QString& stateFolder) : folder(stateFolder), file_(stateFolder), thread_([this] { Run(); })
+    {
+    }
+
+    ~Worker()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void Queue(Job job)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+    void Flush()
+    {
+        std::unique_lock lock(mutex_);
+        written_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    }
+
+    QString Problem() const
+    {
+        const std::lock_guard lock(mutex_);
+        return problem_;
+    }
+
+    const QString folder;
+    // Kept on the window's thread alone.
+    QString journalPath;
+    StepMirror steps;
+
+private:
+    void Run()
+    {
+        bool retry = false;
+        for (;;) {
+            std::deque<Job> jobs;
+            {
+                std::unique_lock lock(mutex_);
+                const auto ready = [this] { return !queue_.empty() || stopping_; };
+                if (retry)
+                    wake_.wait_for(lock, kRetryAfter, ready);
+                else
+                    wake_.wait(lock, ready);
+                if (queue_.empty() && stopping_)
+                    break;
+                jobs.swap(queue_);
+                busy_ = true;
+            }
+            // Everything queued meanwhile goes out in one write.
+            for (Job& job : jobs)
+                file_.Take(std::move(job));
+            const QString why = file_.WriteOut();
+            retry = file_.HoldsUnwritten();
+            {
+                const std::lock_guard lock(mutex_);
+                problem_ = why.isEmpty() ? QString() : Unkept(why);
+                busy_ = false;
+            }
+            written_.notify_all();
+        }
+        // What is still held is tried once more before Korvex goes on without it.
+        file_.WriteOut();
+    }
+
+    JournalFile file_;  // the writer's thread's alone
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable written_;
+    std::deque<Job> queue_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    QString problem_;
+
+    std::thread thread_;  // last: it starts once everything it uses is made
+};
+
+JournalWriter::JournalWriter(QString folder) : worker_(std::make_unique<Worker>(std::move(folder))) {}
+
+JournalWriter::~JournalWriter() = default;
+
+void JournalWriter::Start(const QString& imagePath, std::span<const std::uint8_t> bytes, std::int64_t openedAtMs)
+{
+    worker_->journalPath =
+        QStringLiteral("%1/%2-%3.journal").arg(worker_->folder, ImageStateKey(imagePath)).arg(openedAtMs);
+    worker_->steps.JournalStarted();
+    JournalHead head{openedAtMs, imagePath.toStdString(), {bytes.begin(), bytes.end()}};
+    worker_->Queue(StartJob{worker_->journalPath, std::move(head)});
+}
+
+void JournalWriter::Remove()
+{
+    worker_->journalPath.clear();
+    worker_->Queue(RemoveJob{});
+}
+
+void JournalWriter::ImageChanged(const ImageChange& change)
+{
+    // A change that left every byte as it was is no step of the history.
+    if (change.ranges.empty() && change.kind != ImageChangeKind::Undo && change.kind != ImageChangeKind::Redo)
+        return;
+    StepMirror::Told told;
+    switch (change.kind) {
+    case ImageChangeKind::Undo: told = worker_->steps.Undone(); break;
+    case ImageChangeKind::Redo: told = worker_->steps.Redone(); break;
+    default: told = worker_->steps.NewStep(); break;
+    }
+    if (worker_->journalPath.isEmpty())
+        return;
+    if (told.type == JournalEntryType::Step && change.ranges.empty())
+        return;  // nothing that could be written back
+    worker_->Queue(AppendJob{EntryFor(change, told)});
+}
+
+void JournalWriter::Flush()
+{
+    worker_->Flush();
+}
+
+QString JournalWriter::JournalPath() const
+{
+    return worker_->journalPath;
+}
+
+QString JournalWriter::Problem() const
+{
+    return worker_->Problem();
+}
+
+} // namespace korvex
