@@ -79,8 +79,35 @@ struct StartJob {
     QString path;
     JournalHead head;
 };
+// A change as the window's thread hands it over: the ranges' bytes in one
+// buffer, so that a step of thousands of ranges costs a few allocations
+// rather than two for each range. The writer's thread makes the entry.
 struct AppendJob {
-    JournalEntry entry;
+    JournalEntryType type = JournalEntryType::Step;
+    std::uint8_t kind = 0;
+    std::int64_t madeAtMs = 0;
+    std::string label;
+    bool reversed = false;  // a step written with each range's bytes before and after swapped
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::uint32_t> lengths;
+    std::vector<std::uint8_t> bytes;  // each range's bytes before, then after
+
+    JournalEntry Entry() const
+    {
+        JournalEntry entry{type, kind, madeAtMs, label, {}};
+        entry.ranges.reserve(offsets.size());
+        auto at = bytes.begin();
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            const auto length = static_cast<std::ptrdiff_t>(lengths[i]);
+            std::vector<std::uint8_t> before(at, at + length);
+            std::vector<std::uint8_t> after(at + length, at + 2 * length);
+            at += 2 * length;
+            if (reversed)
+                std::swap(before, after);
+            entry.ranges.push_back({offsets[i], std::move(before), std::move(after)});
+        }
+        return entry;
+    }
 };
 struct RemoveJob {};
 using Job = std::variant<StartJob, AppendJob, RemoveJob>;
@@ -108,7 +135,7 @@ public:
         } else if (auto* append = std::get_if<AppendJob>(&job)) {
             if (path_.isEmpty())
                 return;
-            const std::vector<std::uint8_t> entry = EncodeJournalEntry(append->entry);
+            const std::vector<std::uint8_t> entry = EncodeJournalEntry(append->Entry());
             unwritten_.insert(unwritten_.end(), entry.begin(), entry.end());
         } else {
             Close();
@@ -251,20 +278,31 @@ private:
     std::uint64_t nextId_ = 1;
 };
 
-JournalEntry EntryFor(const ImageChange& change, StepMirror::Told told)
+AppendJob JobFor(const ImageChange& change, StepMirror::Told told)
 {
-    JournalEntry entry;
-    entry.type = told.type;
-    entry.kind = static_cast<std::uint8_t>(change.kind);
-    entry.madeAtMs = QDateTime::currentMSecsSinceEpoch();
-    entry.label = change.label;
-    if (told.type == JournalEntryType::Step) {
-        entry.ranges.assign(change.ranges.begin(), change.ranges.end());
-        if (told.reversed)
-            for (ImageHistory::Range& range : entry.ranges)
-                std::swap(range.before, range.after);
+    AppendJob job;
+    job.type = told.type;
+    job.kind = static_cast<std::uint8_t>(change.kind);
+    job.madeAtMs = QDateTime::currentMSecsSinceEpoch();
+    job.label = change.label;
+    job.reversed = told.reversed;
+    if (told.type != JournalEntryType::Step)
+        return job;  // undo and redo name a step the journal holds
+    std::size_t total = 0;
+    for (const ImageHistory::Range& range : change.ranges)
+        total += range.before.size() + range.after.size();
+    job.offsets.reserve(change.ranges.size());
+    job.lengths.reserve(change.ranges.size());
+    job.bytes.reserve(total);
+    for (const ImageHistory::Range& range : change.ranges) {
+        if (range.before.size() != range.after.size())
+            continue;  // the history makes none: a range is one run of bytes changed in place
+        job.offsets.push_back(range.offset);
+        job.lengths.push_back(static_cast<std::uint32_t>(range.before.size()));
+        job.bytes.insert(job.bytes.end(), range.before.begin(), range.before.end());
+        job.bytes.insert(job.bytes.end(), range.after.begin(), range.after.end());
     }
-    return entry;
+    return job;
 }
 
 } // namespace
@@ -392,7 +430,7 @@ void JournalWriter::ImageChanged(const ImageChange& change)
         return;
     if (told.type == JournalEntryType::Step && change.ranges.empty())
         return;  // nothing that could be written back
-    worker_->Queue(AppendJob{EntryFor(change, told)});
+    worker_->Queue(JobFor(change, told));
 }
 
 void JournalWriter::Flush()
