@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -110,7 +111,9 @@ struct AppendJob {
     }
 };
 struct RemoveJob {};
-using Job = std::variant<StartJob, AppendJob, RemoveJob>;
+// A change that could not be handed over.
+struct LostJob {};
+using Job = std::variant<StartJob, AppendJob, RemoveJob, LostJob>;
 
 // The journal file as the writer's thread keeps it. Bytes not yet on disk are
 // held until they are: a write that failed is taken back to the last whole
@@ -132,11 +135,14 @@ public:
             path_ = std::move(start->path);
             unwritten_ = EncodeJournalHead(start->head);
             fresh_ = true;
+            stopped_ = false;
         } else if (auto* append = std::get_if<AppendJob>(&job)) {
-            if (path_.isEmpty())
+            if (path_.isEmpty() || stopped_)
                 return;
             const std::vector<std::uint8_t> entry = EncodeJournalEntry(append->Entry());
             unwritten_.insert(unwritten_.end(), entry.begin(), entry.end());
+        } else if (std::holds_alternative<LostJob>(job)) {
+            StopAppending();
         } else {
             Close();
             if (!path_.isEmpty())
@@ -144,16 +150,25 @@ public:
             path_.clear();
             unwritten_.clear();
             fresh_ = false;
+            stopped_ = false;
         }
     }
+
+    // A change was lost on its way (no memory to take it): the journal ends
+    // with what it holds, for an entry after a missing one could not be
+    // played, until it is begun again.
+    void StopAppending() { stopped_ = true; }
 
     // Puts what is held on disk: empty when it is there (or nothing was
     // held), otherwise why not.
     QString WriteOut()
     {
-        if (unwritten_.empty())
-            return {};
-        return fresh_ ? WriteWhole() : Append();
+        QString why;
+        if (!unwritten_.empty())
+            why = fresh_ ? WriteWhole() : Append();
+        if (why.isEmpty() && stopped_)
+            why = QStringLiteral("a change could not be taken (out of memory)");
+        return why;
     }
 
     bool HoldsUnwritten() const { return !unwritten_.empty(); }
@@ -209,6 +224,7 @@ private:
     off_t length_ = 0;
     std::vector<std::uint8_t> unwritten_;
     bool fresh_ = false;  // the file is to be written whole, head first
+    bool stopped_ = false;  // no entry is appended until the journal is begun again
 };
 
 // Which of the image's steps each step of the journal stands for, so that an
@@ -368,9 +384,16 @@ private:
                 busy_ = true;
             }
             // Everything queued meanwhile goes out in one write.
-            for (Job& job : jobs)
-                file_.Take(std::move(job));
-            const QString why = file_.WriteOut();
+            QString why;
+            try {
+                for (Job& job : jobs)
+                    file_.Take(std::move(job));
+                why = file_.WriteOut();
+            } catch (const std::bad_alloc&) {
+                // The window goes on; the journal keeps what it holds.
+                file_.StopAppending();
+                why = file_.WriteOut();
+            }
             retry = file_.HoldsUnwritten();
             {
                 const std::lock_guard lock(mutex_);
@@ -430,7 +453,16 @@ void JournalWriter::ImageChanged(const ImageChange& change)
         return;
     if (told.type == JournalEntryType::Step && change.ranges.empty())
         return;  // nothing that could be written back
-    worker_->Queue(JobFor(change, told));
+    try {
+        worker_->Queue(JobFor(change, told));
+    } catch (const std::bad_alloc&) {
+        // The change is made whether or not it is kept; the journal ends
+        // before it.
+        try {
+            worker_->Queue(LostJob{});
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 void JournalWriter::Flush()
