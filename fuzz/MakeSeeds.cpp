@@ -303,7 +303,9 @@ std::vector<std::pair<std::string, Bytes>> TextSeeds()
 }
 
 // Journals of a small image: the head alone, one with steps, an undo and a
-// redo, and that one torn inside its last entry and inside its head.
+// redo, and that one torn inside its last entry and inside its head. Each is
+// written twice, behind the journal target's first byte: read as it is, and
+// with its checksums made to match.
 std::vector<std::pair<std::string, Bytes>> JournalSeeds()
 {
     const JournalHead head{1'765'000'000'000, "/home/user/lists/image.bin", Bytes(64, 0xFF)};
@@ -379,8 +381,13 @@ int main(int argc, char** argv)
         Write(images, "file-over-1MiB", {0x0F, 0xFF, 0xFF, 0x00, 0x02, '6', 'C'});
         for (const auto& [name, bytes] : TextSeeds())
             Write(texts, name, bytes);
-        for (const auto& [name, bytes] : JournalSeeds())
-            Write(journals, name, bytes);
+        for (const auto& [name, bytes] : JournalSeeds()) {
+            for (const std::uint8_t mode : {0, 1}) {
+                Bytes input{mode};
+                input.insert(input.end(), bytes.begin(), bytes.end());
+                Write(journals, name + (mode == 1 ? "-checksums-matched" : ""), input);
+            }
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
