@@ -216,6 +216,27 @@ TEST_F(JournalWriterTest, RemoveTakesTheJournalAwayAndAnotherImageReplacesIt)
     EXPECT_EQ(writer_.Problem(), QString());
 }
 
+TEST_F(JournalWriterTest, AWriterThatEndsWritesWhatIsQueuedAndLeavesTheJournal)
+{
+    QString path;
+    {
+        JournalWriter writer(KorvexStateFolder());
+        door_.AddListener(writer);
+        writer.Start(imagePath_, Image(), kOpenedAt + 1);
+        Rename("Hotbird");
+        ASSERT_TRUE(door_.Undo());
+        path = writer.JournalPath();
+        door_.RemoveListener(writer);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    JournalContents journal;
+    ASSERT_EQ(ReadJournal({reinterpret_cast<const std::uint8_t*>(bytes.data()), std::size_t(bytes.size())}, journal),
+              JournalReadResult::Read);
+    EXPECT_EQ(journal.entries.size(), 2u);
+}
+
 TEST_F(JournalWriterTest, AFolderThatCannotBeWrittenIsReportedAndTheJournalIsWrittenWholeOnceItCanBe)
 {
     // A file where the state folder should be: it cannot be made.
