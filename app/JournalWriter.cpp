@@ -196,13 +196,10 @@ private:
     QString Append()
     {
         if (const QString why = WriteAllAt(fd_, unwritten_, length_); !why.isEmpty()) {
-            // A part of an entry is cut away again; the reader would stop at
-            // it anyway, but the entries after it must follow the last whole
-            // one.
-            if (::ftruncate(fd_, length_) != 0) {
-                Close();
-                fresh_ = true;  // begun anew from the head once the disk takes it
-            }
+            // A part of an entry written is cut away again. Should that fail
+            // too, the next try writes over it from the same place, with at
+            // least as many bytes.
+            [[maybe_unused]] const int cut = ::ftruncate(fd_, length_);
             return why;
         }
         length_ += static_cast<off_t>(unwritten_.size());
