@@ -36,7 +36,7 @@ std::vector<ProgramEntry> RenameCommand::Programs() const
 
 void RenameCommand::Run()
 {
-    if (!Refusal().isEmpty())
+    if (!Refusal().isEmpty() || step_.Refuses())
         return;
     const std::vector<ProgramEntry> programs = Programs();
     const NameCharset charset = state_.nameCharset().charset;

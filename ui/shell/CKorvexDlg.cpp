@@ -221,15 +221,17 @@ QString CKorvexDlg::GetVersionString()
 
 void CKorvexDlg::UpdateTitle()
 {
-    // The open file's name, marked while it has edits that were not saved,
-    // before the version; the version alone before any Open.
+    // The open file's name, marked while it has edits that were not saved
+    // and while it is read-only here, before the version; the version alone
+    // before any Open.
     const QString name = state_.files().OpenName();
     if (name.isEmpty()) {
         setWindowTitle(versionTitle_);
         return;
     }
     const QString mark = HasUnsavedEdits() ? QStringLiteral("*") : QString();
-    setWindowTitle(name + mark + QStringLiteral(" \u2014 ") + versionTitle_);
+    const QString access = document_.IsReadOnly() ? QStringLiteral(" (read-only)") : QString();
+    setWindowTitle(name + mark + access + QStringLiteral(" \u2014 ") + versionTitle_);
 }
 
 void CKorvexDlg::OnCommand(int id)
@@ -412,6 +414,8 @@ void CKorvexDlg::OnListOpenKey()
 
 void CKorvexDlg::EditRow(const QModelIndex& shown)
 {
+    if (step_->Refuses())
+        return;
     // A greyed row stands for a program gone since an earlier image.
     if (const std::optional<int> record = selection_->RecordRow(shown.row()); record && editing_->Edit(*record))
         statusLine->clear();
