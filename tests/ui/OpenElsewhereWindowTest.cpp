@@ -2,8 +2,9 @@
 // open until another is opened or the window goes; a file another Korvex has
 // open (a lock taken here beforehand) is opened read-only or not at all, as
 // the user answers, however it is opened; read-only, every change is refused
-// with the reason, until the image is saved under a name of its own; and a
-// state folder that cannot be written opens the image unprotected, saying so.
+// with the reason (and F1 explains), until the image is saved under a name of
+// its own; and a state folder that cannot be written opens the image
+// unprotected, saying so.
 
 #include "app/ImageLock.h"
 #include "app/StateFolder.h"
@@ -13,6 +14,7 @@
 #include "tests/ui/WindowFixture.h"
 #include "ui/bulk/CleanUpPreview.h"
 #include "ui/list/EditActions.h"
+#include "ui/widgets/HelpWindow.h"
 
 #include <QFile>
 #include <QLabel>
@@ -160,6 +162,9 @@ void OpenElsewhereWindowTest::readOnlyTheImageIsShownAndEveryChangeIsRefusedWith
     QVERIFY(dlg_->statusLine->text().endsWith(
         QStringLiteral(" b.bin is open in another Korvex, so it is read-only here.")));
     QVERIFY(dlg_->channelList->model()->rowCount() > 0);
+    // F1: the guide's page about it.
+    dlg_->OnHelpForWhatIsShown();
+    QCOMPARE(dlg_->Help()->Page(), QStringLiteral("if-korvex-closes-unexpectedly.md"));
 
     // Arranging, an editor and a command on the whole list: each refused at
     // once, before any dialog, with the reason.

@@ -261,7 +261,7 @@ void CKorvexDlg::OnHelpForWhatIsShown()
     if (help_ == nullptr)
         help_ = new HelpWindow(this);
     const ListType list = state_.list().ListType;
-    help_->ShowPage(GuidePageFor(document_.IsLoaded(), compare_->Active(),
+    help_->ShowPage(GuidePageFor(document_.IsLoaded(), document_.IsReadOnly(), compare_->Active(),
                                  list == ListType::AllPrograms || list == ListType::TpPrograms));
 }
 
