@@ -166,11 +166,15 @@ void OpenElsewhereWindowTest::readOnlyTheImageIsShownAndEveryChangeIsRefusedWith
     dlg_->OnHelpForWhatIsShown();
     QCOMPARE(dlg_->Help()->Page(), QStringLiteral("if-korvex-closes-unexpectedly.md"));
 
-    // Arranging, an editor and a command on the whole list: each refused at
-    // once, before any dialog, with the reason.
+    // The commands that change the image are not offered, and say why; an
+    // editor and a command on the whole list are refused at once, before any
+    // dialog, with the reason.
     dlg_->SelectRows({0});
-    dlg_->editActions->moveDown->trigger();
-    QCOMPARE(dlg_->statusLine->text(), kRefused);
+    for (QAction* change : {dlg_->editActions->moveDown, dlg_->editActions->remove, dlg_->editActions->lock,
+                            dlg_->editActions->rename, dlg_->editActions->applyEarlier}) {
+        QVERIFY2(!change->isEnabled(), qPrintable(change->text()));
+        QCOMPARE(change->toolTip(), QStringLiteral("b.bin is open in another Korvex, so it is read-only here."));
+    }
 
     dlg_->statusLine->clear();
     dlg_->SelectRows({0});
@@ -218,6 +222,7 @@ void OpenElsewhereWindowTest::savedUnderANameOfItsOwnTheImageIsThisWindowsAndThe
     QVERIFY(dlg_->windowTitle().startsWith(QStringLiteral("c.bin \u2014 ")));
     QVERIFY(Locked(c));
     dlg_->SelectRows({0});
+    QVERIFY(dlg_->editActions->moveDown->isEnabled());
     dlg_->editActions->moveDown->trigger();
     QVERIFY(ImageNow(image_.size()) != image_);
     QVERIFY(dlg_->HasUnsavedEdits());

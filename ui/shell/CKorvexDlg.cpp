@@ -91,7 +91,7 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
         ArrangeCommands::Parts{this, editActions, selection_.get(), findField, statusLine});
     editing_ = std::make_unique<RecordEditing>(state, changes_, satEditDlg, tpEditDlg, progEditDlg);
     files_ = std::make_unique<FileCommands>(state, platform, document_, this, statusLine,
-                                            FileCommands::Show{[this] { ShowOpenedImage(); }, [this] { UpdateTitle(); }});
+                                            FileCommands::Show{[this] { ShowOpenedImage(); }, [this] { ShowSaved(); }});
     listCommands_ = std::make_unique<ListCommands>(
         state, platform, document_, *step_,
         ListCommands::Parts{this, editActions, selection_.get(), statusLine, &selectedSat},
@@ -349,6 +349,13 @@ void CKorvexDlg::ShowOpenedImage()
     columns_->Forget();
     FillList(ListType::AllPrograms);
     UpdateTitle();
+}
+
+void CKorvexDlg::ShowSaved()
+{
+    // A read-only image saved under a name of its own takes changes now.
+    UpdateTitle();
+    UpdateEditActions();
 }
 
 void CKorvexDlg::OnFileSave()

@@ -27,7 +27,7 @@ class FileCommands {
 public:
     struct Show {
         std::function<void()> opened;  // shows a newly opened image (counters, tree, list)
-        std::function<void()> saved;   // shows that the image was saved (the title's mark)
+        std::function<void()> saved;   // shows that the image was saved (the title, the actions it allows)
     };
 
     FileCommands(ProgramState& state, Platform& platform, OpenImage& document, QWidget* window, QLabel* statusLine,
