@@ -28,15 +28,23 @@ QString LoadImageFile(const QString& path, FlashImage& image, ChannelDatabase& d
     return {};
 }
 
-QString OpenImage::Open(const QString& path)
+QString OpenImage::Open(const QString& path, Access access)
 {
     if (QString why = LoadImageFile(path, state_.incomingImage(), state_.incomingDatabase()); !why.isEmpty())
         return why;
     state_.AdoptIncoming();
     state_.history().Reset(state_.image());
     loaded_ = true;
+    readOnly_ = access == Access::ReadOnly;
     state_.files().openPath = path;
     return {};
+}
+
+QString OpenImage::ChangeRefusal() const
+{
+    if (!readOnly_)
+        return {};
+    return QStringLiteral("%1 is open in another Korvex, so it is read-only here.").arg(state_.files().OpenName());
 }
 
 bool OpenImage::IsLoaded() const
@@ -95,6 +103,7 @@ QString OpenImage::Save(const QString& path)
     if (!error.isEmpty())
         return QStringLiteral("Can't save \"%1\": %2").arg(QDir::toNativeSeparators(path), error);
     state_.history().MarkSaved(image);
+    readOnly_ = false;
     state_.files().openPath = path;
     state_.files().lastSavedPath = path;
     return {};

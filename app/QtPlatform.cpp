@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 
 namespace korvex {
 
@@ -39,6 +40,16 @@ UnsavedAnswer QtPlatform::AskSaveDiscardCancel(QWidget* owner, const QString& te
     case QMessageBox::Discard: return UnsavedAnswer::Discard;
     default: return UnsavedAnswer::Cancel;
     }
+}
+
+bool QtPlatform::AskOpenReadOnly(QWidget* owner, const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Cancel, owner);
+    QPushButton* readOnly = box.addButton(QStringLiteral("Open Read-Only"), QMessageBox::AcceptRole);
+    box.setDefaultButton(readOnly);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == readOnly;
 }
 
 QStringList QtNameFilters(const QString& filter)

@@ -47,6 +47,16 @@ public:
         return answer;
     }
 
+    bool AskOpenReadOnly(QWidget*, const QString& text, const QString& caption) override
+    {
+        questions.push_back({text, caption, MessageIcon::Warning});
+        if (readOnlyAnswers.empty())
+            return false;
+        const bool answer = readOnlyAnswers.front();
+        readOnlyAnswers.pop_front();
+        return answer;
+    }
+
     std::optional<QString> GetOpenFileName(QWidget*, const QString& filter, const QString& folder) override
     {
         openFilters << filter;
@@ -108,6 +118,7 @@ public:
         questions.clear();
         yesNoAnswers.clear();
         unsavedAnswers.clear();
+        readOnlyAnswers.clear();
         openAnswers.clear();
         numberAnswers.clear();
         numberRanges.clear();
@@ -129,6 +140,7 @@ public:
     // Cancel.
     std::deque<bool> yesNoAnswers;
     std::deque<UnsavedAnswer> unsavedAnswers;
+    std::deque<bool> readOnlyAnswers;  // true: Open Read-Only
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<int>> numberAnswers;

@@ -91,7 +91,7 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
         ArrangeCommands::Parts{this, editActions, selection_.get(), findField, statusLine});
     editing_ = std::make_unique<RecordEditing>(state, changes_, satEditDlg, tpEditDlg, progEditDlg);
     files_ = std::make_unique<FileCommands>(state, platform, document_, this, statusLine,
-                                            FileCommands::Show{[this] { ShowOpenedImage(); }, [this] { UpdateTitle(); }});
+                                            FileCommands::Show{[this] { ShowOpenedImage(); }, [this] { ShowSaved(); }});
     listCommands_ = std::make_unique<ListCommands>(
         state, platform, document_, *step_,
         ListCommands::Parts{this, editActions, selection_.get(), statusLine, &selectedSat},
@@ -221,15 +221,17 @@ QString CKorvexDlg::GetVersionString()
 
 void CKorvexDlg::UpdateTitle()
 {
-    // The open file's name, marked while it has edits that were not saved,
-    // before the version; the version alone before any Open.
+    // The open file's name, marked while it has edits that were not saved
+    // and while it is read-only here, before the version; the version alone
+    // before any Open.
     const QString name = state_.files().OpenName();
     if (name.isEmpty()) {
         setWindowTitle(versionTitle_);
         return;
     }
     const QString mark = HasUnsavedEdits() ? QStringLiteral("*") : QString();
-    setWindowTitle(name + mark + QStringLiteral(" \u2014 ") + versionTitle_);
+    const QString access = document_.IsReadOnly() ? QStringLiteral(" (read-only)") : QString();
+    setWindowTitle(name + mark + access + QStringLiteral(" \u2014 ") + versionTitle_);
 }
 
 void CKorvexDlg::OnCommand(int id)
@@ -259,7 +261,7 @@ void CKorvexDlg::OnHelpForWhatIsShown()
     if (help_ == nullptr)
         help_ = new HelpWindow(this);
     const ListType list = state_.list().ListType;
-    help_->ShowPage(GuidePageFor(document_.IsLoaded(), compare_->Active(),
+    help_->ShowPage(GuidePageFor(document_.IsLoaded(), document_.IsReadOnly(), compare_->Active(),
                                  list == ListType::AllPrograms || list == ListType::TpPrograms));
 }
 
@@ -349,6 +351,13 @@ void CKorvexDlg::ShowOpenedImage()
     UpdateTitle();
 }
 
+void CKorvexDlg::ShowSaved()
+{
+    // A read-only image saved under a name of its own takes changes now.
+    UpdateTitle();
+    UpdateEditActions();
+}
+
 void CKorvexDlg::OnFileSave()
 {
     files_->Save();
@@ -412,6 +421,8 @@ void CKorvexDlg::OnListOpenKey()
 
 void CKorvexDlg::EditRow(const QModelIndex& shown)
 {
+    if (step_->Refuses())
+        return;
     // A greyed row stands for a program gone since an earlier image.
     if (const std::optional<int> record = selection_->RecordRow(shown.row()); record && editing_->Edit(*record))
         statusLine->clear();
