@@ -12,6 +12,7 @@
 // from the start of main.
 
 #include "bench/LargestImage.h"
+#include "tests/ui/DesktopFolders.h"
 #include "tests/ui/FakePlatform.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"
@@ -84,6 +85,9 @@ int main(int argc, char** argv)
     }
     const std::optional<QString> image = argc == 2 ? std::optional(QString::fromLocal8Bit(argv[1])) : std::nullopt;
 
+    // Settings and state in folders of the measurement's own: the start
+    // reads a settings file that is not there, as a first run does.
+    const korvex::testing::TemporaryDesktopFolders desktop;
     korvex::testing::FakePlatform platform;
     int appArgc = 1;
     korvex::CKorvexApp app(appArgc, argv, platform);

@@ -6,6 +6,7 @@
 //
 // Usage: korvex_guide_pictures SOURCE_DIR OUT_DIR
 
+#include "tests/ui/DesktopFolders.h"
 #include "tests/ui/FakePlatform.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"
@@ -147,6 +148,9 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The pictures show the window as it first starts, whatever the user
+    // who makes them left in their own settings.
+    const korvex::testing::TemporaryDesktopFolders desktop;
     FakePlatform platform;
     CKorvexApp app(argc, argv, platform);
     const QStringList arguments = QApplication::arguments();
