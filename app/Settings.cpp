@@ -163,6 +163,9 @@ void Settings::Read()
         unreadable_ = true;
         return;
     }
+    // An empty file holds no settings to lose.
+    if (info.size() == 0)
+        return;
     QSettings file(path_, QSettings::IniFormat);
     const Reader read(file);
     // A file of another shape, or one that is no settings file at all, is

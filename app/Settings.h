@@ -103,6 +103,7 @@ public:
     void CheckColumnCount(ListKind kind, int count);
     // The size the user gave a dialog, by the dialog's key; empty when none.
     QSize DialogSize(const QString& key) const;
+    const std::map<QString, QSize>& DialogSizes() const { return dialogSizes_; }
     void SetDialogSize(const QString& key, QSize size);
     // Every size, split, column and tab back to the defaults.
     void ResetLayout();

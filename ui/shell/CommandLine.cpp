@@ -43,6 +43,7 @@ QString HelpText()
         "  -v, --version  show the version\n"
         "\n"
         "Qt's own options, such as -platform and -style, are taken as well.\n"
+        "Settings are kept in $XDG_CONFIG_HOME/korvex/korvex.conf (~/.config/korvex/).\n"
         "Exit status: 0, or 2 for arguments Korvex refuses.\n");
 }
 

@@ -33,6 +33,10 @@ public:
     // Opens the image file at path: the open image is replaced only when the
     // file loads; otherwise the user is told why and nothing changes.
     bool OpenFile(const QString& path);
+    // An image chosen from File → "Recent files": opened as Open opens it,
+    // after the question about unsaved edits; one that is no longer there is
+    // said and taken off the list.
+    void OpenRecent(const QString& path);
     // Files dropped on the window: one is opened as Open opens it, after the
     // question about unsaved edits; more are refused.
     void Dropped(const QStringList& paths);
@@ -44,6 +48,9 @@ public:
     bool MayDiscardEdits();
 
 private:
+    // The image opened or saved goes to the top of the recent files.
+    void RememberRecent(const QString& path);
+
     ProgramState& state_;
     Platform& platform_;
     OpenImage& document_;
