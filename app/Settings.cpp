@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <numeric>
 #include <utility>
 
@@ -281,7 +282,8 @@ QString Settings::Problems() const
         return QStringLiteral("The settings could not be read and were reset to the defaults.");
     if (problems_.isEmpty())
         return {};
-    return QStringLiteral("Some settings could not be read and were reset: %1.").arg(problems_.join(QStringLiteral(", ")));
+    return QStringLiteral("Some settings could not be read and were reset: %1.")
+        .arg(problems_.join(QStringLiteral(", ")));
 }
 
 bool Settings::Save()
@@ -318,7 +320,8 @@ bool Settings::Save()
         const auto layout = columns_.find(kind.kind);
         if (layout == columns_.end())
             continue;
-        file.setValue(QStringLiteral("columns/%1-widths").arg(QLatin1String(kind.key)), IntsText(layout->second.widths));
+        file.setValue(QStringLiteral("columns/%1-widths").arg(QLatin1String(kind.key)),
+                      IntsText(layout->second.widths));
         if (!layout->second.order.empty())
             file.setValue(QStringLiteral("columns/%1-order").arg(QLatin1String(kind.key)),
                           IntsText(layout->second.order));
@@ -374,9 +377,10 @@ void Settings::ClearRecentFiles()
 
 void Settings::SetPlacement(const WindowPlacement& placement)
 {
-    const bool inRange = placement.normal.isNull() ||
-                         (IsSideInRange(placement.normal.width()) && IsSideInRange(placement.normal.height()) &&
-                          std::abs(placement.normal.x()) <= kLargestSide && std::abs(placement.normal.y()) <= kLargestSide);
+    const QRect& normal = placement.normal;
+    const bool inRange = normal.isNull() ||
+                         (IsSideInRange(normal.width()) && IsSideInRange(normal.height()) &&
+                          std::abs(normal.x()) <= kLargestSide && std::abs(normal.y()) <= kLargestSide);
     if (!inRange || placement == placement_)
         return;
     placement_ = placement;

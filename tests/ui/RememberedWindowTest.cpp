@@ -122,7 +122,8 @@ private:
         return nullptr;
     }
     QHeaderView* Header() const { return dlg_->channelList->horizontalHeader(); }
-    void ShowList(int topLevelNode) { dlg_->channelTree->setCurrentItem(dlg_->channelTree->topLevelItem(topLevelNode)); }
+    // 0: all programs, 1: the satellites.
+    void ShowList(int node) { dlg_->channelTree->setCurrentItem(dlg_->channelTree->topLevelItem(node)); }
     // The next run: the window closes, a new one starts from the settings.
     void Restart()
     {

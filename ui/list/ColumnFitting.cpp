@@ -9,9 +9,9 @@ namespace korvex {
 
 std::optional<ListKind> ListKindOf(std::span<const ListColumn> columns)
 {
-    const auto same = [&columns](std::span<const ListColumn> kind) {
-        return columns.size() == kind.size() &&
-               std::ranges::equal(columns, kind, [](const ListColumn& a, const ListColumn& b) { return a.title == b.title; });
+    const auto sameTitle = [](const ListColumn& a, const ListColumn& b) { return a.title == b.title; };
+    const auto same = [&](std::span<const ListColumn> kind) {
+        return columns.size() == kind.size() && std::ranges::equal(columns, kind, sameTitle);
     };
     if (same(SatelliteColumns()))
         return ListKind::Satellites;
@@ -71,7 +71,8 @@ void ColumnFitting::Remember()
 {
     const std::span<const ListColumn> columns = model_->Columns();
     const std::optional<ListKind> kind = ListKindOf(columns);
-    if (!kind || columns.data() != fitted_.data() || columns.size() != fitted_.size() || given_.size() != columns.size())
+    const bool fittedNow = columns.data() == fitted_.data() && columns.size() == fitted_.size();
+    if (!kind || !fittedNow || given_.size() != columns.size())
         return;
     const QHeaderView* header = view_->horizontalHeader();
     if (header->count() < static_cast<int>(columns.size()))

@@ -198,7 +198,8 @@ private:
     std::unique_ptr<CounterFields> counters_;
     std::unique_ptr<SiblingTools> tools_;
     std::unique_ptr<ColumnFitting> columns_;
-    std::unique_ptr<WindowLayout> layout_;  // size, place, tab, columns, kept from one run to the next
+    // Size, place, split, tab and columns, kept from one run to the next.
+    std::unique_ptr<WindowLayout> layout_;
     std::unique_ptr<ShownCharset> charset_;
     // Every change of the image as one step of the history.
     std::unique_ptr<HistoryStep> step_;

@@ -57,7 +57,8 @@ void FileCommands::Open()
 {
     if (!MayDiscardEdits())
         return;
-    const std::optional<QString> path = ChooseImageFile(platform_, window_, state_.files(), state_.settings(), FileDialogKind::Open);
+    const std::optional<QString> path =
+        ChooseImageFile(platform_, window_, state_.files(), state_.settings(), FileDialogKind::Open);
     if (path)
         OpenFile(*path);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The window's file commands: Open (by the file dialog or by files dropped on
-// the window), Save, and the question before unsaved edits are thrown away.
+// The window's file commands: Open (by the file dialog, from the recent files
+// or by files dropped on the window), Save, and the question before unsaved
+// edits are thrown away. An image opened or saved goes to the top of the
+// recent files.
 // The image itself is the open image's; this unit talks with the user.
 
 #include <QString>
