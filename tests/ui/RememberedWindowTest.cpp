@@ -8,6 +8,7 @@
 #include "samples/ImageBuilder.h"
 #include "tests/support/DamagedSettings.h"
 #include "tests/ui/WindowFixture.h"
+#include "ui/bulk/CleanUpPreview.h"
 #include "ui/bulk/PreviewDialog.h"
 #include "ui/widgets/SideBySideSplit.h"
 #include "ui/widgets/AccessKeys.h"
@@ -71,6 +72,7 @@ private slots:
     void clearRecentFilesEmptiesTheList();
     void aLayoutComesBackInTheNextRun();
     void theSplitGivesTheTreeWidthAndKeepsBothSidesUsable();
+    void aPreviewOpensAtTheSizeTheUserGaveIt();
     void aMaximisedWindowComesBackMaximised();
     void aWindowOpensWholeOnAScreenItHasNow_data();
     void aWindowOpensWholeOnAScreenItHasNow();
@@ -280,6 +282,23 @@ void RememberedWindowTest::theSplitGivesTheTreeWidthAndKeepsBothSidesUsable()
     QTest::mouseDClick(split, Qt::LeftButton, Qt::NoModifier, split->rect().center());
     QCOMPARE(dlg_->channelTree->width(), tree.width());
     QCOMPARE(dlg_->channelList->geometry(), list);
+}
+
+void RememberedWindowTest::aPreviewOpensAtTheSizeTheUserGaveIt()
+{
+    const auto cleanUp = [this] { MenuCommand(*dlg_, res::ID_TOOLS_CLEANUP)->trigger(); };
+    QVERIFY(OpenBytes(SmallImage()));
+    QSize given;
+    QVERIFY(AnswerModal<CleanUpPreview>(cleanUp, [&](CleanUpPreview& preview) {
+        preview.resize(preview.size() + QSize(-60, 40));
+        given = preview.size();
+    }));
+
+    Restart();
+    QVERIFY(OpenBytes(SmallImage()));
+    QSize opened;
+    QVERIFY(AnswerModal<CleanUpPreview>(cleanUp, [&](CleanUpPreview& preview) { opened = preview.size(); }));
+    QCOMPARE(opened, given);
 }
 
 void RememberedWindowTest::aMaximisedWindowComesBackMaximised()
