@@ -8,6 +8,7 @@
 #include "db/ImageHistory.h"
 #include "app/ImageFiles.h"
 #include "app/ListState.h"
+#include "app/Settings.h"
 
 #include <memory>
 
@@ -24,6 +25,9 @@ public:
     ImageHistory& history() { return *history_; }
     // Where the open image came from and the user's files are.
     ImageFiles& files() { return files_; }
+    // What the window remembers from one run to the next; defaults, kept in
+    // memory only, until the window reads the settings file.
+    Settings& settings() { return settings_; }
 
     // A file being opened is taken in and decoded here, beside the open
     // image, so that a file that cannot be read or is refused costs nothing.
@@ -45,6 +49,7 @@ private:
     std::unique_ptr<ImageHistory> history_ = std::make_unique<ImageHistory>();
     CharsetChoice nameCharset_{NameCharset(LocaleCharset()), CharsetSource::Locale};
     ImageFiles files_;
+    Settings settings_;
     std::unique_ptr<FlashImage> incomingImage_ = std::make_unique<FlashImage>();
     std::unique_ptr<ChannelDatabase> incomingDatabase_ = std::make_unique<ChannelDatabase>();
 };

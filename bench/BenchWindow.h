@@ -5,6 +5,7 @@
 
 #include "bench/LargestImage.h"
 #include "bench/TempImageFile.h"
+#include "tests/support/StateHome.h"
 #include "tests/ui/FakePlatform.h"
 #include "ui/shell/CKorvexDlg.h"
 #include "app/ProgramState.h"
@@ -88,6 +89,8 @@ public:
     // nothing).
     void Settle();
 
+    // Settings and state in folders of the measurement's own.
+    testing::TemporaryDesktopFolders desktop;
     ProgramState state;
     testing::FakePlatform platform;
     std::unique_ptr<CKorvexDlg> dialog;

@@ -85,9 +85,9 @@ int main(int argc, char** argv)
     }
     const std::optional<QString> image = argc == 2 ? std::optional(QString::fromLocal8Bit(argv[1])) : std::nullopt;
 
-    // The window locks the image it opens in a state folder of the probe's
-    // own, not in the user's.
-    korvex::testing::TemporaryStateHome stateHome;
+    // Settings and state in folders of the measurement's own: the start
+    // reads a settings file that is not there, as a first run does.
+    const korvex::testing::TemporaryDesktopFolders desktop;
     korvex::testing::FakePlatform platform;
     int appArgc = 1;
     korvex::CKorvexApp app(appArgc, argv, platform);

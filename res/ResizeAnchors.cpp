@@ -48,6 +48,21 @@ ResizeAnchors::ResizeAnchors(QWidget* area, std::span<const Anchor> anchors)
     area->installEventFilter(this);
 }
 
+void ResizeAnchors::Follow(QWidget* control, unsigned edges)
+{
+    placed_.push_back({control, control->geometry(), edges});
+}
+
+bool ResizeAnchors::MoveEdges(QWidget* control, int left, int right)
+{
+    const auto p = std::ranges::find(placed_, control, &Placed::control);
+    if (p == placed_.end())
+        return false;
+    p->laidOut.adjust(left, 0, right, 0);
+    p->control->setGeometry(AnchoredGeometry(p->laidOut, p->edges, area_->size() - templateSize_));
+    return true;
+}
+
 bool ResizeAnchors::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == area_ && event->type() == QEvent::Resize)

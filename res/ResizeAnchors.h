@@ -35,6 +35,14 @@ public:
     // template's size, and follows every later resize of `area`.
     ResizeAnchors(QWidget* area, std::span<const Anchor> anchors);
 
+    // A control added to the area later, laid out where it is now for the
+    // template's size, following the edges named.
+    void Follow(QWidget* control, unsigned edges);
+    // Moves the left and right edges of a control's layout by these many
+    // pixels, as a split between two controls does; the control is placed
+    // anew at once. False for a control the anchors do not place.
+    bool MoveEdges(QWidget* control, int left, int right);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,7 +1,9 @@
 #pragma once
-// Points XDG_STATE_HOME at a folder of the test's own for as long as it
-// lives, so that no test reads or leaves journals and locks in the state
-// folder of whoever runs it; the variable is put back as it was after.
+// Points XDG_STATE_HOME (and, for a window, XDG_CONFIG_HOME) at folders of
+// the test's own for as long as it lives, so that no test, picture maker or
+// measurement reads or leaves journals, locks or settings in the folders of
+// whoever runs it, and none depends on another's; each variable is put back
+// as it was after.
 
 #include <QByteArray>
 #include <QFile>
@@ -48,6 +50,22 @@ public:
 private:
     QTemporaryDir dir_;
     ScopedEnvironmentVariable variable_;
+};
+
+// The desktop's folders for settings and state, both new and empty: a window
+// started now reads no settings file, as at a first run.
+class TemporaryDesktopFolders {
+public:
+    TemporaryDesktopFolders()
+        : config_("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("config")))),
+          state_("XDG_STATE_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("state"))))
+    {
+    }
+
+private:
+    QTemporaryDir dir_;
+    ScopedEnvironmentVariable config_;
+    ScopedEnvironmentVariable state_;
 };
 
 } // namespace korvex::testing

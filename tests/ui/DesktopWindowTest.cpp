@@ -13,6 +13,7 @@
 #include "ui/shell/CAboutDlg.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"
+#include "ui/widgets/SideBySideSplit.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -179,6 +180,8 @@ void DesktopWindowTest::growsWithTheWindowAndNeverBelowItsTemplate()
         for (const auto& [id, how] : following)
             if (control == Control(id))
                 follows = how;
+        if (dynamic_cast<SideBySideSplit*>(control))
+            follows = {false, true, false};  // the split between tree and list, as the tree
         QRect expected = before;
         expected.translate(0, follows.down ? growth.height() : 0);
         expected.setWidth(before.width() + (follows.width ? growth.width() : 0));
@@ -213,11 +216,15 @@ void DesktopWindowTest::columnsStartFittedToTheirContentsAndStayTheUsersToSize()
     QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, divider);
     QCOMPARE(dlg_->channelList->columnWidth(1), fitted);
 
-    // The next list is fitted to its own contents again.
+    // A width the user gave stays the user's: in the next list of programs,
+    // and after a load, which fits the other columns anew.
     header->resizeSection(1, 40);
     dlg_->channelTree->setCurrentItem(dlg_->channelTree->topLevelItem(1));
     dlg_->channelTree->setCurrentItem(dlg_->channelTree->topLevelItem(0));
-    QCOMPARE(dlg_->channelList->columnWidth(1), fitted);
+    QCOMPARE(dlg_->channelList->columnWidth(1), 40);
+    QVERIFY(OpenBytes(SampleImage(1, "WW")));
+    QCOMPARE(dlg_->channelList->columnWidth(1), 40);
+    QCOMPARE(dlg_->channelList->columnWidth(2), std::max(view->sizeHintForColumn(2), header->sectionSizeHint(2)));
 }
 
 void DesktopWindowTest::keysOpenTheEditorOnTheCurrentRow_data()
@@ -303,7 +310,7 @@ void DesktopWindowTest::menuEntriesShowAndTakeTheirShortcuts()
             for (QAction* item : popup->menu()->actions())
                 shown << item->text() + QLatin1Char('=') + item->shortcut().toString();
     }
-    QCOMPARE(shown, QStringList({"&open=Ctrl+O", "&save=Ctrl+S", "&Compare with\u2026=Ctrl+D", "&End comparison=",
+    QCOMPARE(shown, QStringList({"&open=Ctrl+O", "&Recent files=", "&save=Ctrl+S", "&Compare with\u2026=Ctrl+D", "&End comparison=",
                                  "e&xit=Ctrl+Q", "&upgrade=", "&dump=", "&Clean up…=", "Update &transponders…=",
                                  "&about=", "&user guide="}));
 

@@ -148,8 +148,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    // The window locks the demo it opens in a state folder of its own.
-    korvex::testing::TemporaryStateHome stateHome;
+    // The pictures show the window as it first starts, whatever the user
+    // who makes them left in their own settings.
+    const korvex::testing::TemporaryDesktopFolders desktop;
     FakePlatform platform;
     CKorvexApp app(argc, argv, platform);
     const QStringList arguments = QApplication::arguments();

@@ -277,10 +277,11 @@ void MainWindowTest::laysOutControlsAndMenuFromTheTemplate()
         items << popup->text() + QLatin1Char(':') + texts.join(QLatin1Char(','));
     }
     // Each text with its access key marked.
-    QCOMPARE(items, QStringList({QStringLiteral("&File:&open=57601,&save=57603,&Compare with\u2026=32790,"
+    QCOMPARE(items, QStringList({QStringLiteral("&File:&open=57601,&Recent files=0,&save=57603,&Compare with\u2026=32790,"
                                                 "&End comparison=32791,e&xit=32773"),
                                  QStringLiteral("&Tools:&upgrade=32774,&dump=32775,&Clean up…=32792,"
                                                 "Update &transponders…=32793"),
+                                 QStringLiteral("&View:&Reset layout=0"),
                                  QStringLiteral("&Help:&about=32781,&user guide=32783")}));
 
     // Tab order: list, tree, then the buttons Upgrade, Dump, Open, Save.
@@ -483,7 +484,7 @@ void MainWindowTest::namesMenuReadsTheNamesAnewWithoutTouchingTheImage()
         if (popup->text() == QStringLiteral("&Names"))
             names = popup->menu();
     }
-    QCOMPARE(titles, QStringList({"&File", "&Edit", "&Tools", "&Names", "&Help"}));
+    QCOMPARE(titles, QStringList({"&File", "&Edit", "&Tools", "&View", "&Names", "&Help"}));
     QVERIFY(names);
     const auto checked = [names] {
         QStringList texts;

@@ -244,7 +244,9 @@ void WindowFeedbackTest::imageDialogsStartWhereTheImageIsAndScanTablesKeepTheirF
     UpdateTransponders();
     QCOMPARE(platform_.openFolders.constLast(), tables);
 
-    // A save elsewhere moves the image dialogs there and is proposed again.
+    // A save elsewhere moves the Save dialog there, with the name saved to
+    // proposed again; the dialogs that have not been elsewhere start where
+    // the image now is, Open where the last image was opened from.
     const QString elsewhere = Folder(QStringLiteral("elsewhere"));
     platform_.saveAnswers = {QDir(elsewhere).filePath(QStringLiteral("mine.bin"))};
     dlg_->OnFileSave();
@@ -253,8 +255,11 @@ void WindowFeedbackTest::imageDialogsStartWhereTheImageIsAndScanTablesKeepTheirF
     QCOMPARE(platform_.saveFolders.constLast(), elsewhere);
     QCOMPARE(platform_.saveInitialNames.constLast(), QStringLiteral("mine.bin"));
     platform_.openAnswers = {std::nullopt};
-    dlg_->OnFileOpen();
+    dlg_->OnCompareWith();
     QCOMPARE(platform_.openFolders.constLast(), elsewhere);
+    platform_.openAnswers = {std::nullopt};
+    dlg_->OnFileOpen();
+    QCOMPARE(platform_.openFolders.constLast(), images);
 }
 
 void WindowFeedbackTest::undoNamesTheActionDone_data()
@@ -383,7 +388,7 @@ void WindowFeedbackTest::everyMenuAndItemHasAnAccessKeyAndTheKeysReachThem()
     QStringList titles;
     for (const QAction* popup : bar->actions())
         titles << Plain(popup);
-    QCOMPARE(titles, QStringList({"File", "Edit", "Tools", "Names", "Help"}));
+    QCOMPARE(titles, QStringList({"File", "Edit", "Tools", "View", "Names", "Help"}));
     QCOMPARE(bar->actions().first()->text(), QStringLiteral("&File"));
 
     // Alt+F opens File; F10 goes to the menu bar.

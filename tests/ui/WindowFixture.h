@@ -1,9 +1,12 @@
 #pragma once
 // What every window test starts from and shares. Before each test the whole
 // program state goes back to what the program starts with (image, database,
-// list state, history, name charset, the image being opened) and the fake
-// platform forgets its answers and records; then a new main window is set up
-// and shown, so that nothing one test leaves behind reaches the next. The
+// list state, history, name charset, the image being opened), the fake
+// platform forgets its answers and records, and the desktop's folders for
+// settings and state ($XDG_CONFIG_HOME, $XDG_STATE_HOME) are new empty
+// folders of the test's own; then a new main window is set up and shown, so
+// that nothing one test leaves behind reaches the next, and no test reads or
+// writes a real user's settings. The
 // steps the tests share are here too: opening bytes as the user does, the
 // image as it now is, answering the modal dialog a command opens, a menu
 // command by its id, and main().
@@ -81,6 +84,15 @@ protected:
         state.files() = fresh->files();
         platform_.Reset();
         opened_.clear();
+        UseNewDesktopFolders();
+    }
+
+    // New, empty settings and state folders, for the windows started from
+    // now on.
+    void UseNewDesktopFolders()
+    {
+        desktop_.reset();
+        desktop_ = std::make_unique<TemporaryDesktopFolders>();
     }
 
     // A new main window, set up as the application sets it up, and shown.
@@ -141,6 +153,7 @@ protected:
 
 private:
     Bytes opened_;
+    std::unique_ptr<TemporaryDesktopFolders> desktop_;
 };
 
 } // namespace korvex::testing

@@ -34,7 +34,7 @@ void CarryOverCommand::Run()
 {
     if (!document_.IsLoaded() || step_.Refuses())
         return;
-    const std::optional<QString> path = ChooseImageFile(platform_, window_, state_.files());
+    const std::optional<QString> path = ChooseImageFile(platform_, window_, state_.files(), state_.settings(), FileDialogKind::Earlier);
     if (!path)
         return;
     // The earlier image is read beside the open one and dropped afterwards.

@@ -18,14 +18,14 @@
 #include <algorithm>
 
 namespace korvex {
-namespace {
 
-// The sizes the user gave the previews, for the rest of the run.
-QHash<QByteArray, QSize>& GivenSizes()
+QHash<QByteArray, QSize>& PreviewSizes()
 {
     static QHash<QByteArray, QSize> sizes;
     return sizes;
 }
+
+namespace {
 
 class PreviewPlacement final : public QObject {
 public:
@@ -43,7 +43,7 @@ protected:
         if (event->type() == QEvent::Show)
             Place();
         else if (event->type() == QEvent::Hide && dialog_->size() != placedAt_)
-            GivenSizes().insert(key_, dialog_->size());
+            PreviewSizes().insert(key_, dialog_->size());
         return false;
     }
 
@@ -55,7 +55,7 @@ private:
         const QRect room = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kLargestPreview);
         // The frame the window manager adds, as far as it is known yet.
         const QSize frame = dialog_->frameGeometry().size() - dialog_->geometry().size();
-        QSize size = GivenSizes().value(key_, preferred_.boundedTo(kLargestPreview));
+        QSize size = PreviewSizes().value(key_, preferred_.boundedTo(kLargestPreview));
         size = size.boundedTo(room.size() - frame).expandedTo(dialog_->minimumSizeHint());
         dialog_->resize(size);
         placedAt_ = dialog_->size();

@@ -9,6 +9,8 @@
 
 #include "app/ModalDialog.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -42,6 +44,10 @@ QString OkEffectText(const OkEffect& effect);
 
 // "Can't <command>: <why>", for OkEffect::cannot.
 QString CannotText(const QString& command, const std::string& why);
+
+// The sizes the user gave the previews, by their keys (see OpenAt): kept for
+// the rest of the run, and by the window's layout from one run to the next.
+QHash<QByteArray, QSize>& PreviewSizes();
 
 // The largest size a preview opens at, so that it fits a 1024x700 screen
 // with its frame and a panel: smaller still when the screen is.

@@ -1,5 +1,6 @@
 #include "ui/bulk/TransponderUpdateCommand.h"
 
+#include "app/ImageFileDialog.h"
 #include "app/Messages.h"
 #include "app/OpenImage.h"
 #include "app/Platform.h"
@@ -68,12 +69,14 @@ void TransponderUpdateCommand::Run(std::uint16_t satIndex)
     // Scan tables have a folder of their own, apart from the user's images:
     // the one last chosen from, at first the system's.
     QString& folder = state_.files().scanTableFolder;
-    if (folder.isEmpty() && QDir(kScanTableFolder).exists())
-        folder = kScanTableFolder;
+    if (folder.isEmpty())
+        folder = StartFolder(state_.settings(), FileDialogKind::ScanTable,
+                             QDir(kScanTableFolder).exists() ? kScanTableFolder : QString());
     const std::optional<QString> path = platform_.GetOpenFileName(window_, kScanTableFilter, folder);
     if (!path)
         return;
     folder = QFileInfo(*path).absolutePath();
+    RememberFolder(state_.settings(), FileDialogKind::ScanTable, *path);
     const ScanTableRead read = ReadScanTable(path->toStdString());
     if (!read.table) {
         ShowWarning(platform_, window_, QString::fromStdString(read.error));

@@ -99,7 +99,8 @@ void CompareCommand::Run()
 {
     if (state_.image().fileOpened == 0)
         return;
-    const std::optional<QString> path = ChooseImageFile(platform_, parts_.window, state_.files());
+    const std::optional<QString> path = ChooseImageFile(platform_, parts_.window, state_.files(), state_.settings(),
+                                                                FileDialogKind::Earlier);
     if (!path)
         return;
     if (QString why; !Start(*path, why))

@@ -20,9 +20,11 @@
 #include "ui/shell/GuideTopic.h"
 #include "ui/shell/ListEvents.h"
 #include "ui/shell/MainMenu.h"
+#include "ui/shell/RecentFilesMenu.h"
 #include "ui/shell/ShownCharset.h"
 #include "ui/shell/SiblingTools.h"
 #include "ui/shell/VersionText.h"
+#include "ui/shell/WindowLayout.h"
 #include "ui/widgets/AccessKeys.h"
 #include "ui/widgets/HelpWindow.h"
 
@@ -59,6 +61,8 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
       changes_(state, document_),
       tree_(state)
 {
+    // What the user left last time: recent files, layout, folders.
+    state_.settings() = Settings(KorvexSettingsFile());
     // A window with caption, system menu, minimise and maximise boxes, as
     // large as the user wants it and never smaller than its template.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -82,7 +86,10 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
                                         [this] { UpdateEditActions(); });
     counters_ = std::make_unique<CounterFields>(this);
     tools_ = std::make_unique<SiblingTools>(platform, this);
-    columns_ = std::make_unique<ColumnFitting>(channelList, listModel_);
+    columns_ = std::make_unique<ColumnFitting>(channelList, listModel_, state.settings());
+    layout_ = std::make_unique<WindowLayout>(
+        state.settings(), WindowLayout::Parts{this, channelTree, channelList, findField, kindTabs,
+                                              &state.list().radioMode, columns_.get()});
     charset_ = std::make_unique<ShownCharset>(state, listModel_, tree_);
     changes_.AddListener(*this);
     step_ = std::make_unique<HistoryStep>(changes_, statusLine);
@@ -110,7 +117,10 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
     appIcon = res::ApplicationIcon();
 }
 
-CKorvexDlg::~CKorvexDlg() = default;
+CKorvexDlg::~CKorvexDlg()
+{
+    layout_->Remember();
+}
 
 void CKorvexDlg::ConnectControls()
 {
@@ -173,6 +183,8 @@ bool CKorvexDlg::OnInitDialog()
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    layout_->Restore();
+    statusLine->setText(state_.settings().Problems());
     tools_->ShowToolTips();
     channelList->setFocus();
     return true;
@@ -197,6 +209,9 @@ void CKorvexDlg::CreateMenuBar()
     for (const auto& [id, handler] : own)
         if (const auto item = commands_.find(id); item != commands_.end())
             connect(item->second, &QAction::triggered, this, handler);
+    new RecentFilesMenu(menu.file, commands_[res::ID_FILE_SAVE], state_.settings(),
+                        [this](const QString& path) { files_->OpenRecent(path); });
+    layout_->AddMenu(menuBar_, menu.help);
     charset_->AddMenu(menuBar_, menu.help);
     GiveAccessKeys(menuBar_);
     layout()->setMenuBar(menuBar_);

@@ -53,6 +53,7 @@ class ListSelection;
 class RecordEditing;
 class ShownCharset;
 class SiblingTools;
+class WindowLayout;
 
 // The window is one listener of the door every change of the image passes
 // (ImageChanges): after each change it shows the image again, once.
@@ -199,6 +200,8 @@ private:
     std::unique_ptr<CounterFields> counters_;
     std::unique_ptr<SiblingTools> tools_;
     std::unique_ptr<ColumnFitting> columns_;
+    // Size, place, split, tab and columns, kept from one run to the next.
+    std::unique_ptr<WindowLayout> layout_;
     std::unique_ptr<ShownCharset> charset_;
     // Every change of the image as one step of the history.
     std::unique_ptr<HistoryStep> step_;

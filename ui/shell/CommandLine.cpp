@@ -48,6 +48,7 @@ QString HelpText()
         "Qt's own options, such as -platform and -style, are taken as well.\n"
         "Exit status: 0, or 2 for arguments Korvex refuses.\n"
         "\n"
+        "Settings are kept in $XDG_CONFIG_HOME/korvex/korvex.conf (~/.config/korvex/).\n"
         "Changes not saved yet are journalled in the state folder\n"
         "  %1\n"
         "($XDG_STATE_HOME/korvex, else ~/.local/state/korvex) and offered back at\n"

@@ -100,9 +100,31 @@ void FileCommands::Open()
 {
     if (!MayDiscardEdits())
         return;
-    const std::optional<QString> path = ChooseImageFile(platform_, window_, state_.files());
+    const std::optional<QString> path =
+        ChooseImageFile(platform_, window_, state_.files(), state_.settings(), FileDialogKind::Open);
     if (path)
         OpenFile(*path);
+}
+
+void FileCommands::OpenRecent(const QString& path)
+{
+    if (!MayDiscardEdits())
+        return;
+    if (!QFileInfo::exists(path)) {
+        state_.settings().RemoveRecentFile(path);
+        state_.settings().Save();
+        ShowWarning(platform_, window_,
+                    QStringLiteral("%1 is no longer there; it was taken off the recent files.")
+                        .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    OpenFile(path);
+}
+
+void FileCommands::RememberRecent(const QString& path)
+{
+    state_.settings().AddRecentFile(path);
+    state_.settings().Save();
 }
 
 void FileCommands::Dropped(const QStringList& paths)
@@ -132,8 +154,10 @@ bool FileCommands::OpenFile(const QString& path)
         return false;
     }
     Keep(claim);
-    // Names are read in the charset detected from the new image.
-    state_.nameCharset() = NamesCharset(std::nullopt, state_.database());
+    // Names are read in the charset the user chose for this image before,
+    // else in the one detected from it.
+    state_.nameCharset() = NamesCharset(state_.settings().CharsetFor(path), state_.database());
+    RememberRecent(path);
     show_.opened();
     QString status = OpenedText(state_.files().OpenName(), state_.database());
     if (document_.IsReadOnly())
@@ -150,10 +174,12 @@ bool FileCommands::Save()
         ShowWarning(platform_, window_, QStringLiteral("Please open file first!"));
         return false;
     }
-    // The name last saved to in this run, once there is one.
+    // The name last saved to in this run, once there is one, in the folder
+    // last saved to.
     const ImageFiles& files = state_.files();
     const QString proposed = files.lastSavedPath.isEmpty() ? kProposedSaveName : QFileInfo(files.lastSavedPath).fileName();
-    const std::optional<QString> path = platform_.GetSaveFileName(window_, proposed, kSaveFilter, files.ImageFolder());
+    const std::optional<QString> path = platform_.GetSaveFileName(
+        window_, proposed, kSaveFilter, StartFolder(state_.settings(), FileDialogKind::Save, files.ImageFolder()));
     if (!path)
         return false;
     // Written under another Korvex, the file would be lost to its next save,
@@ -166,11 +192,17 @@ bool FileCommands::Save()
                         .arg(QFileInfo(*path).fileName()));
         return false;
     }
+    RememberFolder(state_.settings(), FileDialogKind::Save, *path);
     if (const QString error = document_.Save(*path); !error.isEmpty()) {
         ShowWarning(platform_, window_, error);
         return false;
     }
     Keep(claim);
+    RememberRecent(*path);
+    // A charset the user chose goes with the image to its new name.
+    if (state_.nameCharset().source == CharsetSource::Given)
+        state_.settings().SetCharsetFor(*path, state_.nameCharset().charset.Name());
+    state_.settings().Save();
     show_.saved();
     QString status = QStringLiteral("Saved %1.").arg(QFileInfo(*path).fileName());
     if (claim.result == ImageLock::Result::Failed)

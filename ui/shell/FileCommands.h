@@ -1,6 +1,8 @@
 #pragma once
-// The window's file commands: Open (by the file dialog or by files dropped on
-// the window), Save, and the question before unsaved edits are thrown away.
+// The window's file commands: Open (by the file dialog, from the recent files
+// or by files dropped on the window), Save, and the question before unsaved
+// edits are thrown away. An image opened or saved goes to the top of the
+// recent files.
 // The image itself is the open image's; this unit talks with the user.
 //
 // The open file's lock (ImageLock) is held here, from its Open until another
@@ -42,6 +44,10 @@ public:
     // that another Korvex has open is opened read-only when the user says so,
     // and not at all otherwise.
     bool OpenFile(const QString& path);
+    // An image chosen from File → "Recent files": opened as Open opens it,
+    // after the question about unsaved edits; one that is no longer there is
+    // said and taken off the list.
+    void OpenRecent(const QString& path);
     // Files dropped on the window: one is opened as Open opens it, after the
     // question about unsaved edits; more are refused.
     void Dropped(const QStringList& paths);
@@ -61,6 +67,8 @@ private:
     Claim ClaimFile(const QString& path);
     // The lock claimed is the open file's from now on.
     void Keep(Claim& claim);
+    // The image opened or saved goes to the top of the recent files.
+    void RememberRecent(const QString& path);
 
     ProgramState& state_;
     Platform& platform_;

@@ -12,7 +12,7 @@ namespace korvex {
 
 MainMenu BuildMainMenu(QWidget* window, QMenu* editMenu)
 {
-    MainMenu built{new QMenuBar(window), nullptr, {}};
+    MainMenu built{new QMenuBar(window), nullptr, nullptr, {}};
     for (const res::PopupTemplate& popup : res::MainMenuTemplate()) {
         // The Edit menu stands between File and Tools.
         if (popup.title == QStringLiteral("Tools"))
@@ -20,6 +20,8 @@ MainMenu BuildMainMenu(QWidget* window, QMenu* editMenu)
         QMenu* menu = built.bar->addMenu(popup.title);
         if (popup.title == QStringLiteral("Help"))
             built.help = menu->menuAction();
+        if (popup.title == QStringLiteral("File"))
+            built.file = menu;
         for (const res::MenuItemTemplate& item : popup.items) {
             QAction* action = menu->addAction(item.text);
             action->setData(item.commandId);

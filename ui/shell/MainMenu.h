@@ -14,6 +14,7 @@ namespace korvex {
 struct MainMenu {
     QMenuBar* bar = nullptr;
     QAction* help = nullptr;  // the Help menu, before which others may go
+    QMenu* file = nullptr;    // the File menu, where the recent files go
     std::unordered_map<int, QAction*> commands;  // each item, by its command id
 };
 

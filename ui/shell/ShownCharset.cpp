@@ -18,6 +18,11 @@ void ShownCharset::AddMenu(QMenuBar* bar, QAction* before)
 void ShownCharset::Choose(const std::string& charset)
 {
     state_.nameCharset() = {NameCharset(charset), CharsetSource::Given};
+    // Offered again when this image is next opened.
+    if (const QString& image = state_.files().openPath; !image.isEmpty()) {
+        state_.settings().SetCharsetFor(image, charset);
+        state_.settings().Save();
+    }
     Follow();
     tree_.RefreshLabels();
 }

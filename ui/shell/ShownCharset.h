@@ -1,8 +1,8 @@
 #pragma once
 // The charset the window shows names in: the list, the Names menu's check
 // mark and the tree's labels follow the open image's charset; one chosen in
-// the Names menu becomes the user's, and every name is read anew in it.
-// The image is not touched.
+// the Names menu becomes the user's, and every name is read anew in it; it is
+// offered again whenever that image is opened. The image is not touched.
 
 #include <string>
 
