@@ -1,0 +1,84 @@
+#include "app/ImageLock.h"
+
+#include "app/StateFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace korvex {
+namespace {
+
+QString LockPath(const QString& folder, const QString& key)
+{
+    return QDir(folder).filePath(key + QStringLiteral(".lock"));
+}
+
+// The state folder is the user's own: made readable by its owner alone, as
+// the desktop's rules for it ask. Its parents are made as the system makes
+// folders.
+bool MakeFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QFileInfo info(folder);
+    QDir dir;
+    return dir.mkpath(info.absolutePath()) &&
+           dir.mkdir(info.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A lock that names a process of this host which is no longer running (or is
+// another program now) is stale and taken over; a lock is never stale by its
+// age alone, since an image stays open for as long as the user likes.
+std::unique_ptr<QLockFile> NewLock(const QString& path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+} // namespace
+
+ImageLock::ImageLock() = default;
+ImageLock::~ImageLock() = default;
+
+ImageLock::Result ImageLock::Take(const QString& folder, const QString& imagePath)
+{
+    Release();
+    if (!MakeFolder(folder))
+        return Result::Failed;
+    std::unique_ptr<QLockFile> lock = NewLock(LockPath(folder, ImageStateKey(imagePath)));
+    if (lock->tryLock(0)) {
+        lock_ = std::move(lock);
+        return Result::Taken;
+    }
+    return lock->error() == QLockFile::LockFailedError ? Result::HeldElsewhere : Result::Failed;
+}
+
+void ImageLock::Release()
+{
+    lock_.reset();  // QLockFile removes the file it holds
+}
+
+bool ImageLock::IsHeld() const
+{
+    return lock_ && lock_->isLocked();
+}
+
+bool IsKeyLockedByLiveProcess(const QString& folder, const QString& key)
+{
+    const QString path = LockPath(folder, key);
+    if (!QFileInfo::exists(path))
+        return false;
+    // Taking the lock is the one test QLockFile offers of whether its owner
+    // still runs; a lock taken here is let go at once (and a stale one is
+    // gone with it).
+    std::unique_ptr<QLockFile> probe = NewLock(path);
+    if (probe->tryLock(0)) {
+        probe->unlock();
+        return false;
+    }
+    return probe->error() == QLockFile::LockFailedError;
+}
+
+} // namespace korvex
