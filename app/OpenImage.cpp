@@ -32,11 +32,24 @@ QString OpenImage::Open(const QString& path)
 {
     if (QString why = LoadImageFile(path, state_.incomingImage(), state_.incomingDatabase()); !why.isEmpty())
         return why;
+    Adopt(path);
+    return {};
+}
+
+QString OpenImage::OpenBytes(const QString& path, std::span<const std::uint8_t> bytes)
+{
+    if (!TakeInBytes(state_.incomingImage(), bytes) || !LoadDatabase(state_.incomingImage(), state_.incomingDatabase()))
+        return kBinFileNotRight;
+    Adopt(path);
+    return {};
+}
+
+void OpenImage::Adopt(const QString& path)
+{
     state_.AdoptIncoming();
     state_.history().Reset(state_.image());
     loaded_ = true;
     state_.files().openPath = path;
-    return {};
 }
 
 bool OpenImage::IsLoaded() const

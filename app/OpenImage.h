@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace korvex {
@@ -29,6 +31,10 @@ public:
     // and becomes the open file.
     // Empty on success, otherwise why the file was not opened, for the user.
     QString Open(const QString& path);
+    // Takes bytes kept elsewhere (the image as a journal of unsaved changes
+    // holds it) in as Open takes a file in; path, which may be empty, becomes
+    // the open file.
+    QString OpenBytes(const QString& path, std::span<const std::uint8_t> bytes);
 
     // True while the buffer holds an image that the loader accepted: only
     // such an image is listed, changed or saved.
@@ -64,6 +70,9 @@ private:
     // when there is none. The image still has to be decoded again.
     bool Undo();
     bool Redo();
+
+    // Adopts the incoming image, which has just loaded, as the open one.
+    void Adopt(const QString& path);
 
     ProgramState& state_;
     bool loaded_ = false;
