@@ -12,6 +12,7 @@
 // names another.
 
 #include "bench/BenchWindow.h"
+#include "tests/support/StateHome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,6 +116,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The windows measured journal every image they open: into a folder of
+    // the run's own, not the state folder of whoever runs it.
+    korvex::testing::TemporaryStateHome stateHome;
     QApplication app(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -12,6 +12,7 @@
 // from the start of main.
 
 #include "bench/LargestImage.h"
+#include "tests/support/StateHome.h"
 #include "tests/ui/FakePlatform.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
     }
     const std::optional<QString> image = argc == 2 ? std::optional(QString::fromLocal8Bit(argv[1])) : std::nullopt;
 
+    korvex::testing::TemporaryStateHome stateHome;
     korvex::testing::FakePlatform platform;
     int appArgc = 1;
     korvex::CKorvexApp app(appArgc, argv, platform);

@@ -4,6 +4,7 @@
 // folder of whoever runs it; the variable is put back as it was after.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 

@@ -6,6 +6,7 @@
 //
 // Usage: korvex_guide_pictures SOURCE_DIR OUT_DIR
 
+#include "tests/support/StateHome.h"
 #include "tests/ui/FakePlatform.h"
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"
@@ -147,6 +148,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    korvex::testing::TemporaryStateHome stateHome;
     FakePlatform platform;
     CKorvexApp app(argc, argv, platform);
     const QStringList arguments = QApplication::arguments();

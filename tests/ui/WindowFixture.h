@@ -9,6 +9,7 @@
 // command by its id, and main().
 
 #include "samples/ImageBuilder.h"
+#include "tests/support/StateHome.h"
 #include "tests/ui/FakePlatform.h"
 #include "tests/ui/TestFiles.h"
 #include "ui/shell/CKorvexApp.h"
@@ -144,11 +145,13 @@ private:
 
 } // namespace korvex::testing
 
-// main() of a window test: the fake platform, the application object over it,
+// main() of a window test: a state folder of its own (the window journals
+// every image it opens), the fake platform, the application object over it,
 // and the test object, which takes both.
 #define KORVEX_WINDOW_TEST_MAIN(TestClass)                         \
     int main(int argc, char** argv)                                \
     {                                                              \
+        korvex::testing::TemporaryStateHome stateHome;             \
         korvex::testing::FakePlatform platform;                    \
         korvex::CKorvexApp app(argc, argv, platform);              \
         TestClass test(app, platform);                             \

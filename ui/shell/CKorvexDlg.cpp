@@ -1,6 +1,8 @@
 #include "ui/shell/CKorvexDlg.h"
 
+#include "app/JournalWriter.h"
 #include "app/Messages.h"
+#include "app/StateFolder.h"
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
 #include "ui/bulk/ListCommands.h"
@@ -27,6 +29,7 @@
 #include "ui/widgets/HelpWindow.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,6 +47,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 namespace korvex {
 
@@ -57,6 +61,7 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
       platform_(platform),
       document_(state),
       changes_(state, document_),
+      journal_(std::make_unique<JournalWriter>(KorvexStateFolder())),
       tree_(state)
 {
     // A window with caption, system menu, minimise and maximise boxes, as
@@ -84,14 +89,23 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
     tools_ = std::make_unique<SiblingTools>(platform, this);
     columns_ = std::make_unique<ColumnFitting>(channelList, listModel_);
     charset_ = std::make_unique<ShownCharset>(state, listModel_, tree_);
+    changes_.AddListener(*journal_);
     changes_.AddListener(*this);
     step_ = std::make_unique<HistoryStep>(changes_, statusLine);
     arrange_ = std::make_unique<ArrangeCommands>(
         state, platform, document_, *step_,
         ArrangeCommands::Parts{this, editActions, selection_.get(), findField, statusLine});
     editing_ = std::make_unique<RecordEditing>(state, changes_, satEditDlg, tpEditDlg, progEditDlg);
-    files_ = std::make_unique<FileCommands>(state, platform, document_, this, statusLine,
-                                            FileCommands::Show{[this] { ShowOpenedImage(); }, [this] { UpdateTitle(); }});
+    files_ = std::make_unique<FileCommands>(
+        state, platform, document_, this, statusLine,
+        FileCommands::Show{[this] {
+                               StartJournal(state_.image().fileLength);
+                               ShowOpenedImage();
+                           },
+                           [this] {
+                               StartJournal(SavedLength(state_.image()));
+                               UpdateTitle();
+                           }});
     listCommands_ = std::make_unique<ListCommands>(
         state, platform, document_, *step_,
         ListCommands::Parts{this, editActions, selection_.get(), statusLine, &selectedSat},
@@ -273,14 +287,30 @@ void CKorvexDlg::OnExit()
 {
     if (!MayDiscardEdits())
         return;
+    EndJournal();
     accept();
 }
 
 void CKorvexDlg::reject()
 {
-    if (MayDiscardEdits())
-        ModalDialog::reject();
+    if (!MayDiscardEdits())
+        return;
+    EndJournal();
+    ModalDialog::reject();
 }
+
+void CKorvexDlg::StartJournal(std::uint32_t length)
+{
+    const FlashImage& image = state_.image();
+    journal_->Start(state_.files().openPath, std::span(image.bytes.data(), length),
+                    QDateTime::currentMSecsSinceEpoch());
+}
+
+void CKorvexDlg::EndJournal()
+{
+    journal_->Remove();
+}
+
 
 bool CKorvexDlg::HasUnsavedEdits() const
 {

@@ -49,6 +49,7 @@ class HistoryStep;
 class ListCommands;
 class ListEvents;
 class ListFilter;
+class JournalWriter;
 class ListSelection;
 class RecordEditing;
 class ShownCharset;
@@ -69,6 +70,9 @@ public:
     void OnCommand(int id);
     // System-menu commands; true when handled.
     bool OnSysCommand(int id);
+
+    // The journal of the open image's unsaved changes, kept as they are made.
+    JournalWriter& Journal() const { return *journal_; }
 
     void OnFileOpen();
     // Opens the image file at path as Open does once a file is chosen: the
@@ -177,6 +181,11 @@ private:
     void EditRow(const QModelIndex& shown);
     // Asks before accepted edits that were not saved are thrown away.
     bool MayDiscardEdits();
+    // Begins the journal anew from the open image's first `length` bytes,
+    // as just opened or saved.
+    void StartJournal(std::uint32_t length);
+    // The window ends with nothing left unsaved: no journal is kept.
+    void EndJournal();
 
     ProgramState& state_;
     Platform& platform_;
@@ -188,6 +197,8 @@ private:
     // The open image: open, reload, the history bracket, unsaved, save.
     OpenImage document_;
     ImageChanges changes_;
+    // Listens at the door from the start: every change is journalled.
+    std::unique_ptr<JournalWriter> journal_;
     std::vector<std::uint64_t> keysBeforeChange_;
     ChannelTree::Chosen chosenBeforeChange_{};
     ChannelTree tree_;
