@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 
 namespace korvex {
 
@@ -39,6 +40,22 @@ UnsavedAnswer QtPlatform::AskSaveDiscardCancel(QWidget* owner, const QString& te
     case QMessageBox::Discard: return UnsavedAnswer::Discard;
     default: return UnsavedAnswer::Cancel;
     }
+}
+
+int QtPlatform::AskButtons(QWidget* owner, const QString& text, const QString& caption, const QStringList& buttons,
+                           int defaultButton)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner);
+    QList<QAbstractButton*> shown;
+    for (const QString& name : buttons)
+        shown << box.addButton(name, QMessageBox::ActionRole);
+    if (shown.isEmpty())
+        return -1;
+    box.setDefaultButton(qobject_cast<QPushButton*>(shown.value(defaultButton, shown.front())));
+    box.setEscapeButton(shown.back());
+    box.exec();
+    const qsizetype pressed = shown.indexOf(box.clickedButton());
+    return static_cast<int>(pressed >= 0 ? pressed : shown.size() - 1);
 }
 
 QStringList QtNameFilters(const QString& filter)

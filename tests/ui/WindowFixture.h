@@ -13,6 +13,7 @@
 #include "tests/ui/FakePlatform.h"
 #include "tests/ui/TestFiles.h"
 #include "ui/shell/CKorvexApp.h"
+#include "app/JournalWriter.h"
 #include "ui/shell/CKorvexDlg.h"
 
 #include <QAction>
@@ -133,6 +134,23 @@ protected:
 
     // The bytes the file last opened by OpenBytes held.
     const Bytes& Opened() const { return opened_; }
+
+    // A run that ends as a crash ends it: opens the bytes in a new window,
+    // makes `changes` there, and goes without a word, its journal of unsaved
+    // changes kept. The program is then as it starts. The journal's path.
+    QString CrashWithUnsavedChanges(const Bytes& bytes, const QString& fileName,
+                                    const std::function<void()>& changes)
+    {
+        ShowNewWindow();
+        if (!OpenBytes(bytes, fileName))
+            return {};
+        changes();
+        dlg_->Journal().Flush();
+        const QString journal = dlg_->Journal().JournalPath();
+        dlg_.reset();
+        ResetProgram();
+        return journal;
+    }
 
     CKorvexApp& app_;
     FakePlatform& platform_;

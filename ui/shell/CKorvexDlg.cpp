@@ -21,6 +21,7 @@
 #include "ui/shell/FileDrop.h"
 #include "ui/shell/GuideTopic.h"
 #include "ui/shell/ListEvents.h"
+#include "ui/shell/RecoveryOffer.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/ShownCharset.h"
 #include "ui/shell/SiblingTools.h"
@@ -114,6 +115,14 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
         state, platform,
         CompareCommand::Parts{this, findField, statusLine, channelList, listModel_, listFilter_, &tree_},
         [this] { FillList(state_.list().ListType); });
+    recovery_ = std::make_unique<RecoveryOffer>(
+        RecoveryOffer::Parts{state, platform, document_, changes_, *journal_, this, statusLine},
+        RecoveryOffer::Show{[this] { ShowOpenedImage(); },
+                            [this](const QString& path) {
+                                QString why;
+                                if (!compare_->Start(path, why))
+                                    ShowWarning(platform_, this, why);
+                            }});
     events_ = std::make_unique<ListEvents>(ListEvents::Parts{channelList, findField, statusLine, editActions,
                                                              arrange_.get(), find_.get(), compare_.get(),
                                                              selection_.get()},
@@ -237,11 +246,11 @@ void CKorvexDlg::UpdateTitle()
 {
     // The open file's name, marked while it has edits that were not saved,
     // before the version; the version alone before any Open.
-    const QString name = state_.files().OpenName();
-    if (name.isEmpty()) {
+    if (state_.image().fileOpened == 0) {
         setWindowTitle(versionTitle_);
         return;
     }
+    const QString name = state_.files().ShownName();
     const QString mark = HasUnsavedEdits() ? QStringLiteral("*") : QString();
     setWindowTitle(name + mark + QStringLiteral(" \u2014 ") + versionTitle_);
 }
@@ -311,6 +320,10 @@ void CKorvexDlg::EndJournal()
     journal_->Remove();
 }
 
+bool CKorvexDlg::OfferRecovery()
+{
+    return recovery_->OfferAtStart(KorvexStateFolder());
+}
 
 bool CKorvexDlg::HasUnsavedEdits() const
 {

@@ -52,6 +52,7 @@ class ListFilter;
 class JournalWriter;
 class ListSelection;
 class RecordEditing;
+class RecoveryOffer;
 class ShownCharset;
 class SiblingTools;
 
@@ -71,6 +72,9 @@ public:
     // System-menu commands; true when handled.
     bool OnSysCommand(int id);
 
+    // At the start: offers back the changes an earlier run that ended
+    // without saving left in its journals. True when an image was recovered.
+    bool OfferRecovery();
     // The journal of the open image's unsaved changes, kept as they are made.
     JournalWriter& Journal() const { return *journal_; }
 
@@ -216,6 +220,7 @@ private:
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<ListCommands> listCommands_;
     std::unique_ptr<CompareCommand> compare_;
+    std::unique_ptr<RecoveryOffer> recovery_;
     HelpWindow* help_ = nullptr;  // made when first asked for; a child of the window
     // Watches the list and the find field; goes first, before the units it
     // hands the events to.

@@ -43,7 +43,7 @@ bool FileCommands::MayDiscardEdits()
     if (!document_.HasUnsavedEdits())
         return true;
     const QString text = QStringLiteral("%1 has edits that were not saved. Save them first?")
-                             .arg(state_.files().OpenName());
+                             .arg(state_.files().ShownName());
     switch (platform_.AskSaveDiscardCancel(window_, text, QStringLiteral("Korvex"))) {
     case UnsavedAnswer::Save: return Save();
     case UnsavedAnswer::Discard: return true;
