@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -79,11 +80,40 @@ struct StartJob {
     QString path;
     JournalHead head;
 };
+// A change as the window's thread hands it over: the ranges' bytes in one
+// buffer, so that a step of thousands of ranges costs a few allocations
+// rather than two for each range. The writer's thread makes the entry.
 struct AppendJob {
-    JournalEntry entry;
+    JournalEntryType type = JournalEntryType::Step;
+    std::uint8_t kind = 0;
+    std::int64_t madeAtMs = 0;
+    std::string label;
+    bool reversed = false;  // a step written with each range's bytes before and after swapped
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::uint32_t> lengths;
+    std::vector<std::uint8_t> bytes;  // each range's bytes before, then after
+
+    JournalEntry Entry() const
+    {
+        JournalEntry entry{type, kind, madeAtMs, label, {}};
+        entry.ranges.reserve(offsets.size());
+        auto at = bytes.begin();
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            const auto length = static_cast<std::ptrdiff_t>(lengths[i]);
+            std::vector<std::uint8_t> before(at, at + length);
+            std::vector<std::uint8_t> after(at + length, at + 2 * length);
+            at += 2 * length;
+            if (reversed)
+                std::swap(before, after);
+            entry.ranges.push_back({offsets[i], std::move(before), std::move(after)});
+        }
+        return entry;
+    }
 };
 struct RemoveJob {};
-using Job = std::variant<StartJob, AppendJob, RemoveJob>;
+// A change that could not be handed over.
+struct LostJob {};
+using Job = std::variant<StartJob, AppendJob, RemoveJob, LostJob>;
 
 // The journal file as the writer's thread keeps it. Bytes not yet on disk are
 // held until they are: a write that failed is taken back to the last whole
@@ -105,11 +135,14 @@ public:
             path_ = std::move(start->path);
             unwritten_ = EncodeJournalHead(start->head);
             fresh_ = true;
+            stopped_ = false;
         } else if (auto* append = std::get_if<AppendJob>(&job)) {
-            if (path_.isEmpty())
+            if (path_.isEmpty() || stopped_)
                 return;
-            const std::vector<std::uint8_t> entry = EncodeJournalEntry(append->entry);
+            const std::vector<std::uint8_t> entry = EncodeJournalEntry(append->Entry());
             unwritten_.insert(unwritten_.end(), entry.begin(), entry.end());
+        } else if (std::holds_alternative<LostJob>(job)) {
+            StopAppending();
         } else {
             Close();
             if (!path_.isEmpty())
@@ -117,16 +150,25 @@ public:
             path_.clear();
             unwritten_.clear();
             fresh_ = false;
+            stopped_ = false;
         }
     }
+
+    // A change was lost on its way (no memory to take it): the journal ends
+    // with what it holds, for an entry after a missing one could not be
+    // played, until it is begun again.
+    void StopAppending() { stopped_ = true; }
 
     // Puts what is held on disk: empty when it is there (or nothing was
     // held), otherwise why not.
     QString WriteOut()
     {
-        if (unwritten_.empty())
-            return {};
-        return fresh_ ? WriteWhole() : Append();
+        QString why;
+        if (!unwritten_.empty())
+            why = fresh_ ? WriteWhole() : Append();
+        if (why.isEmpty() && stopped_)
+            why = QStringLiteral("a change could not be taken (out of memory)");
+        return why;
     }
 
     bool HoldsUnwritten() const { return !unwritten_.empty(); }
@@ -154,13 +196,10 @@ private:
     QString Append()
     {
         if (const QString why = WriteAllAt(fd_, unwritten_, length_); !why.isEmpty()) {
-            // A part of an entry is cut away again; the reader would stop at
-            // it anyway, but the entries after it must follow the last whole
-            // one.
-            if (::ftruncate(fd_, length_) != 0) {
-                Close();
-                fresh_ = true;  // begun anew from the head once the disk takes it
-            }
+            // A part of an entry written is cut away again. Should that fail
+            // too, the next try writes over it from the same place, with at
+            // least as many bytes.
+            [[maybe_unused]] const int cut = ::ftruncate(fd_, length_);
             return why;
         }
         length_ += static_cast<off_t>(unwritten_.size());
@@ -182,6 +221,7 @@ private:
     off_t length_ = 0;
     std::vector<std::uint8_t> unwritten_;
     bool fresh_ = false;  // the file is to be written whole, head first
+    bool stopped_ = false;  // no entry is appended until the journal is begun again
 };
 
 // Which of the image's steps each step of the journal stands for, so that an
@@ -251,20 +291,31 @@ private:
     std::uint64_t nextId_ = 1;
 };
 
-JournalEntry EntryFor(const ImageChange& change, StepMirror::Told told)
+AppendJob JobFor(const ImageChange& change, StepMirror::Told told)
 {
-    JournalEntry entry;
-    entry.type = told.type;
-    entry.kind = static_cast<std::uint8_t>(change.kind);
-    entry.madeAtMs = QDateTime::currentMSecsSinceEpoch();
-    entry.label = change.label;
-    if (told.type == JournalEntryType::Step) {
-        entry.ranges.assign(change.ranges.begin(), change.ranges.end());
-        if (told.reversed)
-            for (ImageHistory::Range& range : entry.ranges)
-                std::swap(range.before, range.after);
+    AppendJob job;
+    job.type = told.type;
+    job.kind = static_cast<std::uint8_t>(change.kind);
+    job.madeAtMs = QDateTime::currentMSecsSinceEpoch();
+    job.label = change.label;
+    job.reversed = told.reversed;
+    if (told.type != JournalEntryType::Step)
+        return job;  // undo and redo name a step the journal holds
+    std::size_t total = 0;
+    for (const ImageHistory::Range& range : change.ranges)
+        total += range.before.size() + range.after.size();
+    job.offsets.reserve(change.ranges.size());
+    job.lengths.reserve(change.ranges.size());
+    job.bytes.reserve(total);
+    for (const ImageHistory::Range& range : change.ranges) {
+        if (range.before.size() != range.after.size())
+            continue;  // the history makes none: a range is one run of bytes changed in place
+        job.offsets.push_back(range.offset);
+        job.lengths.push_back(static_cast<std::uint32_t>(range.before.size()));
+        job.bytes.insert(job.bytes.end(), range.before.begin(), range.before.end());
+        job.bytes.insert(job.bytes.end(), range.after.begin(), range.after.end());
     }
-    return entry;
+    return job;
 }
 
 } // namespace
@@ -330,9 +381,16 @@ private:
                 busy_ = true;
             }
             // Everything queued meanwhile goes out in one write.
-            for (Job& job : jobs)
-                file_.Take(std::move(job));
-            const QString why = file_.WriteOut();
+            QString why;
+            try {
+                for (Job& job : jobs)
+                    file_.Take(std::move(job));
+                why = file_.WriteOut();
+            } catch (const std::bad_alloc&) {
+                // The window goes on; the journal keeps what it holds.
+                file_.StopAppending();
+                why = file_.WriteOut();
+            }
             retry = file_.HoldsUnwritten();
             {
                 const std::lock_guard lock(mutex_);
@@ -392,7 +450,16 @@ void JournalWriter::ImageChanged(const ImageChange& change)
         return;
     if (told.type == JournalEntryType::Step && change.ranges.empty())
         return;  // nothing that could be written back
-    worker_->Queue(AppendJob{EntryFor(change, told)});
+    try {
+        worker_->Queue(JobFor(change, told));
+    } catch (const std::bad_alloc&) {
+        // The change is made whether or not it is kept; the journal ends
+        // before it.
+        try {
+            worker_->Queue(LostJob{});
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 void JournalWriter::Flush()

@@ -246,10 +246,14 @@ JournalReadResult ReadJournal(std::span<const std::uint8_t> bytes, JournalConten
     if (!TakeFrame(bytes, at, payload) || !ReadHead(payload, read.head))
         return JournalReadResult::DamagedHead;
     while (at < bytes.size()) {
+        // A frame whose checksum holds but whose entry does not hold together
+        // is as damaged as a torn one: it counts among the bytes not read.
+        std::size_t next = at;
         JournalEntry entry;
-        if (!TakeFrame(bytes, at, payload) || !ReadEntry(payload, entry))
+        if (!TakeFrame(bytes, next, payload) || !ReadEntry(payload, entry))
             break;
         read.entries.push_back(std::move(entry));
+        at = next;
     }
     read.tornBytes = bytes.size() - at;
     contents = std::move(read);

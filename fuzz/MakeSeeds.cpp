@@ -1,11 +1,13 @@
-// Writes the seed corpora of the two fuzz targets: images of both layouts in
+// Writes the seed corpora of the fuzz targets: images of both layouts in
 // every shape the image builder can break them into, each written as the
-// sparse input that stands for it (fuzz/SparseFile.h), and typed texts for
-// the editors' fields. The seeds are made at build time, never kept in the
-// repository.
+// sparse input that stands for it (fuzz/SparseFile.h), the same behind a
+// script of actions, typed texts for the editors' fields, and journals of
+// unsaved changes, whole and torn. The seeds are made at build time, never
+// kept in the repository.
 //
-// Usage: korvex_fuzz_seeds IMAGE-FOLDER TEXT-FOLDER
+// Usage: korvex_fuzz_seeds IMAGE-FOLDER TEXT-FOLDER SEQUENCE-FOLDER JOURNAL-FOLDER
 
+#include "db/ChangeJournal.h"
 #include "fuzz/SparseFile.h"
 #include "samples/ImageBuilder.h"
 
@@ -300,6 +302,34 @@ std::vector<std::pair<std::string, Bytes>> TextSeeds()
     return seeds;
 }
 
+// Journals of a small image: the head alone, one with steps, an undo and a
+// redo, and that one torn inside its last entry and inside its head. Each is
+// written twice, behind the journal target's first byte: read as it is, and
+// with its checksums made to match.
+std::vector<std::pair<std::string, Bytes>> JournalSeeds()
+{
+    const JournalHead head{1'765'000'000'000, "/home/user/lists/image.bin", Bytes(64, 0xFF)};
+    const JournalEntry rename{JournalEntryType::Step, 0, 1'765'000'001'000, "edit of satellite 0_Astra",
+                              {{0x10, {'A', 's', 't', 'r', 'a'}, {'O', 'r', 'b', 'i', 't'}}}};
+    const JournalEntry move{JournalEntryType::Step, 1, 1'765'000'002'000, "Move",
+                            {{0x00, {1, 2}, {2, 1}}, {0x3E, {0xFF, 0xFF}, {0, 0}}}};
+    const JournalEntry undo{JournalEntryType::Undo, 3, 1'765'000'003'000, "Move", {}};
+    const JournalEntry redo{JournalEntryType::Redo, 4, 1'765'000'004'000, "Move", {}};
+
+    Bytes whole = EncodeJournalHead(head);
+    const std::size_t headLength = whole.size();
+    for (const JournalEntry* entry : {&rename, &move, &undo, &redo}) {
+        const Bytes frame = EncodeJournalEntry(*entry);
+        whole.insert(whole.end(), frame.begin(), frame.end());
+    }
+    return {
+        {"head-only", EncodeJournalHead(head)},
+        {"steps-undo-redo", whole},
+        {"torn-in-the-last-entry", Bytes(whole.begin(), whole.end() - 5)},
+        {"torn-in-the-head", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(headLength) - 5)},
+    };
+}
+
 } // namespace
 
 // A sequence input: a script that takes every kind of action once, with
@@ -324,17 +354,19 @@ Bytes SequenceInput(const Bytes& image)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s IMAGE-FOLDER TEXT-FOLDER SEQUENCE-FOLDER\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s IMAGE-FOLDER TEXT-FOLDER SEQUENCE-FOLDER JOURNAL-FOLDER\n", argv[0]);
         return 2;
     }
     try {
         const fs::path images(argv[1]);
         const fs::path texts(argv[2]);
         const fs::path sequences(argv[3]);
+        const fs::path journals(argv[4]);
         fs::create_directories(images);
         fs::create_directories(texts);
         fs::create_directories(sequences);
+        fs::create_directories(journals);
         const auto decoded = std::make_unique<fuzz::SparseFile>();
         for (const auto& [name, bytes] : ImageSeeds()) {
             const Bytes input = fuzz::EncodeSparseFile(bytes);
@@ -349,6 +381,13 @@ int main(int argc, char** argv)
         Write(images, "file-over-1MiB", {0x0F, 0xFF, 0xFF, 0x00, 0x02, '6', 'C'});
         for (const auto& [name, bytes] : TextSeeds())
             Write(texts, name, bytes);
+        for (const auto& [name, bytes] : JournalSeeds()) {
+            for (const std::uint8_t mode : {0, 1}) {
+                Bytes input{mode};
+                input.insert(input.end(), bytes.begin(), bytes.end());
+                Write(journals, name + (mode == 1 ? "-checksums-matched" : ""), input);
+            }
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -14,14 +14,15 @@ build=${2:-build-fuzz}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="${KORVEX_FUZZ_CXX:-clang++-16}" \
     -DKORVEX_FUZZ=ON -DKORVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target korvex_fuzz_image korvex_fuzz_text korvex_fuzz_sequence
+cmake --build "$build" --target korvex_fuzz_image korvex_fuzz_text korvex_fuzz_sequence korvex_fuzz_journal
 
 failed=0
-for target in image text sequence; do
+for target in image text sequence journal; do
     case $target in
     image) max_len=1048576 ;;
     text) max_len=600 ;;
     sequence) max_len=1048576 ;;
+    journal) max_len=65536 ;;
     esac
     # The sequence target's image part is an image target input.
     dict=$target

@@ -19,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace korvex {
 namespace {
@@ -214,6 +217,70 @@ TEST_F(JournalWriterTest, RemoveTakesTheJournalAwayAndAnotherImageReplacesIt)
     EXPECT_EQ(writer_.JournalPath(), QString());
     EXPECT_EQ(FilesInStateFolder(), QStringList());
     EXPECT_EQ(writer_.Problem(), QString());
+}
+
+TEST_F(JournalWriterTest, AWriterThatEndsWritesWhatIsQueuedAndLeavesTheJournal)
+{
+    QString path;
+    {
+        JournalWriter writer(KorvexStateFolder());
+        door_.AddListener(writer);
+        writer.Start(imagePath_, Image(), kOpenedAt + 1);
+        Rename("Hotbird");
+        ASSERT_TRUE(door_.Undo());
+        path = writer.JournalPath();
+        door_.RemoveListener(writer);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    JournalContents journal;
+    ASSERT_EQ(ReadJournal({reinterpret_cast<const std::uint8_t*>(bytes.data()), std::size_t(bytes.size())}, journal),
+              JournalReadResult::Read);
+    EXPECT_EQ(journal.entries.size(), 2u);
+}
+
+// Files of this process may grow to `limit` bytes at most while it lives: a
+// full disk, as far as the writer can tell.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousSignal_)(int) = nullptr;
+};
+
+TEST_F(JournalWriterTest, AnAppendTheDiskRefusesIsReportedCutAwayAndWrittenLaterWithoutAGap)
+{
+    Rename("Hotbird");
+    writer_.Flush();
+    const qint64 whole = QFileInfo(writer_.JournalPath()).size();
+    {
+        // Room for a part of the next entry only.
+        const FileSizeLimit full(static_cast<rlim_t>(whole + 10));
+        Rename("Orbit");
+        writer_.Flush();
+        EXPECT_FALSE(writer_.Problem().isEmpty());
+        EXPECT_EQ(QFileInfo(writer_.JournalPath()).size(), whole);
+    }
+    ASSERT_TRUE(door_.Undo());
+    const JournalContents journal = ReadBack();
+    using enum JournalEntryType;
+    EXPECT_EQ(Types(journal), (std::vector{Step, Step, Undo}));
+    EXPECT_EQ(Replayed(journal), Image());
 }
 
 TEST_F(JournalWriterTest, AFolderThatCannotBeWrittenIsReportedAndTheJournalIsWrittenWholeOnceItCanBe)
