@@ -19,7 +19,7 @@ void ImageChanges::RemoveListener(ImageChangeListener& listener)
 
 bool ImageChanges::Apply(ImageChangeKind kind, const std::string& label, const std::function<bool()>& write)
 {
-    if (!document_.IsLoaded())
+    if (!document_.IsLoaded() || document_.IsReadOnly())
         return false;
     TellChanging();
     document_.Begin();
@@ -39,7 +39,7 @@ bool ImageChanges::Apply(ImageChangeKind kind, const std::string& label, const s
 std::optional<std::string> ImageChanges::Undo()
 {
     const ImageHistory& history = state_.history();
-    if (!history.CanUndo())
+    if (!history.CanUndo() || document_.IsReadOnly())
         return std::nullopt;
     TellChanging();
     document_.Undo();
@@ -51,13 +51,18 @@ std::optional<std::string> ImageChanges::Undo()
 std::optional<std::string> ImageChanges::Redo()
 {
     const ImageHistory& history = state_.history();
-    if (!history.CanRedo())
+    if (!history.CanRedo() || document_.IsReadOnly())
         return std::nullopt;
     TellChanging();
     document_.Redo();
     const bool loads = document_.Reload();
     TellChanged({ImageChangeKind::Redo, history.UndoLabel(), history.UndoRanges(), loads});
     return history.UndoLabel();
+}
+
+QString ImageChanges::Refusal() const
+{
+    return document_.ChangeRefusal();
 }
 
 void ImageChanges::TellChanging() const

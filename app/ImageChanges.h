@@ -8,6 +8,8 @@
 
 #include "app/ImageChange.h"
 
+#include <QString>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,13 +32,18 @@ public:
     // Runs `write` on the open image as one step named `label`. `write`
     // returns whether it made its change; when it did not, whatever it wrote
     // is put back and no change is told. False, without running `write`,
-    // while no image is loaded.
+    // while no image is loaded or the image is read-only.
     bool Apply(ImageChangeKind kind, const std::string& label, const std::function<bool()>& write);
 
     // Takes the last step back, or makes the last step taken back again.
-    // The step's name, or nothing when there is no step to take.
+    // The step's name, or nothing when there is no step to take or the image
+    // is read-only.
     std::optional<std::string> Undo();
     std::optional<std::string> Redo();
+
+    // Why the door takes no change of the open image now (it is read-only
+    // here), in one sentence for the user; empty while it takes changes.
+    QString Refusal() const;
 
 private:
     void TellChanging() const;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStringList>
 
 namespace korvex {
 namespace {
@@ -14,17 +15,22 @@ QString LockPath(const QString& folder, const QString& key)
     return QDir(folder).filePath(key + QStringLiteral(".lock"));
 }
 
-// The state folder is the user's own: made readable by its owner alone, as
-// the desktop's rules for it ask. Its parents are made as the system makes
-// folders.
+// Makes the folder and any folder above it that is missing, each readable by
+// its owner alone, as the desktop's rules for the state folder ask: what is
+// kept there holds whole images.
 bool MakeFolder(const QString& folder)
 {
-    if (QFileInfo(folder).isDir())
-        return true;
-    const QFileInfo info(folder);
-    QDir dir;
-    return dir.mkpath(info.absolutePath()) &&
-           dir.mkdir(info.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QStringList missing;
+    for (QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); !QFileInfo::exists(at);
+         at = QFileInfo(at).path()) {
+        missing.prepend(at);
+        if (QFileInfo(at).path() == at)
+            break;
+    }
+    for (const QString& at : missing)
+        if (!QDir().mkdir(at, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) && !QFileInfo(at).isDir())
+            return false;
+    return QFileInfo(folder).isDir();
 }
 
 // A lock that names a process of this host which is no longer running (or is

@@ -28,11 +28,11 @@ QString LoadImageFile(const QString& path, FlashImage& image, ChannelDatabase& d
     return {};
 }
 
-QString OpenImage::Open(const QString& path)
+QString OpenImage::Open(const QString& path, Access access)
 {
     if (QString why = LoadImageFile(path, state_.incomingImage(), state_.incomingDatabase()); !why.isEmpty())
         return why;
-    Adopt(path);
+    Adopt(path, access);
     return {};
 }
 
@@ -40,16 +40,24 @@ QString OpenImage::OpenBytes(const QString& path, std::span<const std::uint8_t> 
 {
     if (!TakeInBytes(state_.incomingImage(), bytes) || !LoadDatabase(state_.incomingImage(), state_.incomingDatabase()))
         return kBinFileNotRight;
-    Adopt(path);
+    Adopt(path, Access::Writable);
     return {};
 }
 
-void OpenImage::Adopt(const QString& path)
+void OpenImage::Adopt(const QString& path, Access access)
 {
     state_.AdoptIncoming();
     state_.history().Reset(state_.image());
     loaded_ = true;
+    readOnly_ = access == Access::ReadOnly;
     state_.files().openPath = path;
+}
+
+QString OpenImage::ChangeRefusal() const
+{
+    if (!readOnly_)
+        return {};
+    return QStringLiteral("%1 is open in another Korvex, so it is read-only here.").arg(state_.files().OpenName());
 }
 
 bool OpenImage::IsLoaded() const
@@ -108,6 +116,7 @@ QString OpenImage::Save(const QString& path)
     if (!error.isEmpty())
         return QStringLiteral("Can't save \"%1\": %2").arg(QDir::toNativeSeparators(path), error);
     state_.history().MarkSaved(image);
+    readOnly_ = false;
     state_.files().openPath = path;
     state_.files().lastSavedPath = path;
     return {};

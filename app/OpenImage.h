@@ -26,15 +26,27 @@ class OpenImage {
 public:
     explicit OpenImage(ProgramState& state) : state_(state) {}
 
+    // How an image is opened: for this Korvex to change, or, while another
+    // Korvex has the file open, to be looked at, compared and saved under
+    // another name but never changed here.
+    enum class Access { Writable, ReadOnly };
+
     // Takes the file at path in and decodes it beside the open image; only a
     // file that loads replaces the open image (and starts its history anew)
-    // and becomes the open file.
+    // and becomes the open file, with this access.
     // Empty on success, otherwise why the file was not opened, for the user.
-    QString Open(const QString& path);
+    QString Open(const QString& path, Access access = Access::Writable);
     // Takes bytes kept elsewhere (the image as a journal of unsaved changes
-    // holds it) in as Open takes a file in; path, which may be empty, becomes
-    // the open file.
+    // holds it) in as Open takes a file in, for this Korvex to change; path,
+    // which may be empty, becomes the open file.
     QString OpenBytes(const QString& path, std::span<const std::uint8_t> bytes);
+
+    // True while the open image is read-only here: the door takes no change
+    // of it, and no journal is kept of it.
+    bool IsReadOnly() const { return readOnly_; }
+    // Why the open image takes no change, in one sentence for the user;
+    // empty while it takes changes.
+    QString ChangeRefusal() const;
 
     // True while the buffer holds an image that the loader accepted: only
     // such an image is listed, changed or saved.
@@ -49,8 +61,9 @@ public:
     bool HasUnsavedEdits() const;
 
     // Writes the first flashSize bytes to path, keeping a file that stood
-    // there once as its first original; path becomes the open file. Empty on success, otherwise why
-    // nothing was saved, naming the file.
+    // there once as its first original; path becomes the open file, and the
+    // image is this Korvex's own to change (the caller holds path's lock).
+    // Empty on success, otherwise why nothing was saved, naming the file.
     QString Save(const QString& path);
 
 private:
@@ -72,10 +85,11 @@ private:
     bool Redo();
 
     // Adopts the incoming image, which has just loaded, as the open one.
-    void Adopt(const QString& path);
+    void Adopt(const QString& path, Access access);
 
     ProgramState& state_;
     bool loaded_ = false;
+    bool readOnly_ = false;
 };
 
 } // namespace korvex

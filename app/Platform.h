@@ -43,6 +43,11 @@ public:
     // Discard and Cancel buttons; Escape and closing the question are Cancel.
     virtual UnsavedAnswer AskSaveDiscardCancel(QWidget* owner, const QString& text, const QString& caption) = 0;
 
+    // The question before an image that another Korvex has open is opened
+    // here as well, with "Open Read-Only" and Cancel buttons; true for Open
+    // Read-Only. Escape and closing the question are Cancel.
+    virtual bool AskOpenReadOnly(QWidget* owner, const QString& text, const QString& caption) = 0;
+
     // A modal question answered by one of `buttons`, named in the order
     // shown, with the one at defaultButton the default. The position of the
     // button pressed; Escape and closing the question press the last.

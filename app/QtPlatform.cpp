@@ -58,6 +58,16 @@ int QtPlatform::AskButtons(QWidget* owner, const QString& text, const QString& c
     return static_cast<int>(pressed >= 0 ? pressed : shown.size() - 1);
 }
 
+bool QtPlatform::AskOpenReadOnly(QWidget* owner, const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Cancel, owner);
+    QPushButton* readOnly = box.addButton(QStringLiteral("Open Read-Only"), QMessageBox::AcceptRole);
+    box.setDefaultButton(readOnly);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == readOnly;
+}
+
 QStringList QtNameFilters(const QString& filter)
 {
     QStringList parts = filter.split(QLatin1Char('|'));

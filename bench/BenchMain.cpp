@@ -116,9 +116,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The windows measured journal every image they open: into a folder of
-    // the run's own, not the state folder of whoever runs it.
-    korvex::testing::TemporaryStateHome stateHome;
+    // The windows measured lock and journal the images they open in a state
+    // folder of the benchmarks' own, not in the user's.
+    const korvex::testing::TemporaryStateHome stateHome;
     QApplication app(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -85,6 +85,8 @@ int main(int argc, char** argv)
     }
     const std::optional<QString> image = argc == 2 ? std::optional(QString::fromLocal8Bit(argv[1])) : std::nullopt;
 
+    // The window locks and journals the image it opens in a state folder of
+    // the probe's own, not in the user's.
     korvex::testing::TemporaryStateHome stateHome;
     korvex::testing::FakePlatform platform;
     int appArgc = 1;

@@ -150,5 +150,37 @@ TEST_F(ImageChangesTest, WhatIsRefusedOrMissingIsPutBackAndNotTold)
     EXPECT_EQ(recorder_.told.size(), 3u);
 }
 
+TEST_F(ImageChangesTest, AReadOnlyImageTakesNoChangeAndSaysWhyUntilItIsSavedAsThisKorvexsOwn)
+{
+    EXPECT_EQ(door_.Refusal(), QString());
+    const QString path = testing::WriteTestFile(dir_, QStringLiteral("box.bin"), opened_);
+    ASSERT_EQ(document_.Open(path, OpenImage::Access::ReadOnly), QString());
+    EXPECT_TRUE(document_.IsReadOnly());
+    EXPECT_EQ(door_.Refusal(), QStringLiteral("box.bin is open in another Korvex, so it is read-only here."));
+
+    bool ran = false;
+    EXPECT_FALSE(door_.Apply(ImageChangeKind::Edit, "edit", [&] {
+        ran = true;
+        return Rename("Hotbird");
+    }));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(Image(), opened_);
+    EXPECT_TRUE(recorder_.told.empty());
+    EXPECT_EQ(recorder_.changing, 0);
+
+    // Saved under a name of its own, it is this Korvex's image to change.
+    ASSERT_EQ(document_.Save(dir_.filePath(QStringLiteral("copy.bin"))), QString());
+    EXPECT_FALSE(document_.IsReadOnly());
+    EXPECT_EQ(door_.Refusal(), QString());
+    EXPECT_TRUE(door_.Apply(ImageChangeKind::Edit, "edit", [&] { return Rename("Hotbird"); }));
+    EXPECT_EQ(door_.Undo(), "edit");
+
+    // Opened again for this Korvex, it takes changes again.
+    ASSERT_EQ(document_.Open(path, OpenImage::Access::ReadOnly), QString());
+    ASSERT_EQ(document_.Open(path), QString());
+    EXPECT_FALSE(document_.IsReadOnly());
+    EXPECT_TRUE(door_.Apply(ImageChangeKind::Edit, "edit", [&] { return Rename("Hotbird"); }));
+}
+
 } // namespace
 } // namespace korvex

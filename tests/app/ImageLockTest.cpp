@@ -62,8 +62,12 @@ TEST_F(ImageLockTest, ALockTakenIsAFileOfTheUsersOwnFolderUntilItIsReleased)
     EXPECT_TRUE(lock.IsHeld());
     EXPECT_TRUE(QFileInfo::exists(LockFile()));
     EXPECT_TRUE(LockedByLiveProcess());
-    EXPECT_EQ(QFileInfo(folder_).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
-              QFile::Permissions());
+    // The folder, and the one above it that was missing too, are readable by
+    // their owner alone.
+    for (const QString& made : {folder_, QFileInfo(folder_).path()})
+        EXPECT_EQ(QFileInfo(made).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+                  QFile::Permissions())
+            << made.toStdString();
 
     lock.Release();
     EXPECT_FALSE(lock.IsHeld());

@@ -59,6 +59,16 @@ public:
         return answer;
     }
 
+    bool AskOpenReadOnly(QWidget*, const QString& text, const QString& caption) override
+    {
+        questions.push_back({text, caption, MessageIcon::Warning});
+        if (readOnlyAnswers.empty())
+            return false;
+        const bool answer = readOnlyAnswers.front();
+        readOnlyAnswers.pop_front();
+        return answer;
+    }
+
     std::optional<QString> GetOpenFileName(QWidget*, const QString& filter, const QString& folder) override
     {
         openFilters << filter;
@@ -120,6 +130,7 @@ public:
         questions.clear();
         yesNoAnswers.clear();
         unsavedAnswers.clear();
+        readOnlyAnswers.clear();
         openAnswers.clear();
         numberAnswers.clear();
         numberRanges.clear();
@@ -143,6 +154,7 @@ public:
     // Cancel, and by the last button.
     std::deque<bool> yesNoAnswers;
     std::deque<UnsavedAnswer> unsavedAnswers;
+    std::deque<bool> readOnlyAnswers;  // true: Open Read-Only
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<int>> numberAnswers;

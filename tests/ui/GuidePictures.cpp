@@ -148,6 +148,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The window locks and journals the demo it opens in a state folder of
+    // its own.
     korvex::testing::TemporaryStateHome stateHome;
     FakePlatform platform;
     CKorvexApp app(argc, argv, platform);

@@ -124,12 +124,15 @@ void GuideWindowTest::f1OpensThePageForWhatTheWindowShows()
 
     // The pages the window's states lead to: each exists.
     struct Case {
-        bool open, comparing, programs;
+        bool open, readOnly, comparing, programs;
         const char* page;
     };
-    for (const Case& c : {Case{false, false, false, "opening-and-saving.md"}, Case{true, true, true, "comparing.md"},
-                          Case{true, false, true, "arranging.md"}, Case{true, false, false, "editing.md"}}) {
-        const QString page = GuidePageFor(c.open, c.comparing, c.programs);
+    for (const Case& c : {Case{false, false, false, false, "opening-and-saving.md"},
+                          Case{true, false, true, true, "comparing.md"}, Case{true, true, true, true, "comparing.md"},
+                          Case{true, false, false, true, "arranging.md"}, Case{true, false, false, false, "editing.md"},
+                          Case{true, true, false, true, "if-korvex-closes-unexpectedly.md"},
+                          Case{true, true, false, false, "if-korvex-closes-unexpectedly.md"}}) {
+        const QString page = GuidePageFor(c.open, c.readOnly, c.comparing, c.programs);
         QCOMPARE(page, QString::fromLatin1(c.page));
         QVERIFY2(QFile::exists(QStringLiteral(":/guide/") + page), qPrintable(page));
     }
@@ -188,8 +191,10 @@ void GuideWindowTest::everyPageOpensAndEveryLinkAndPictureIsThere()
                 }
             }
         }
-        // Every page but the command line's shows the window it explains.
-        if (page != QStringLiteral("command-line.md"))
+        // Every page shows the window it explains, but the command line's (it
+        // has none) and the one about what follows a crash (its questions
+        // come only at a start after one).
+        if (page != QStringLiteral("command-line.md") && page != QStringLiteral("if-korvex-closes-unexpectedly.md"))
             QVERIFY2(pictures > 0, qPrintable(page));
     }
 }

@@ -163,9 +163,9 @@ private:
 
 } // namespace korvex::testing
 
-// main() of a window test: a state folder of its own (the window journals
-// every image it opens), the fake platform, the application object over it,
-// and the test object, which takes both.
+// main() of a window test: a state folder of the test's own (the window
+// locks and journals the images it opens there), the fake platform, the
+// application object over it, and the test object, which takes both.
 #define KORVEX_WINDOW_TEST_MAIN(TestClass)                         \
     int main(int argc, char** argv)                                \
     {                                                              \

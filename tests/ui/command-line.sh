@@ -21,6 +21,14 @@ case $out in
 *) fail "--help printed: $out" ;;
 esac
 
+# --help names the state folder where unsaved changes are journalled, and
+# makes nothing there.
+state=$(mktemp -d)
+out=$(XDG_STATE_HOME="$state" headless --help) || fail "--help with a state folder ended with status $?"
+printf '%s\n' "$out" | grep -qx "  $state/korvex" || fail "--help did not name $state/korvex: $out"
+[ ! -e "$state/korvex" ] || fail "--help made $state/korvex"
+rm -rf "$state"
+
 out=$(headless -platform offscreen --version) || fail "-platform offscreen --version ended with status $?"
 [ "$out" = "Korvex V1.003 Build 10102209" ] || fail "-platform offscreen --version printed: $out"
 

@@ -32,7 +32,7 @@ CarryOverCommand::CarryOverCommand(ProgramState& state, Platform& platform, Open
 
 void CarryOverCommand::Run()
 {
-    if (!document_.IsLoaded())
+    if (!document_.IsLoaded() || step_.Refuses())
         return;
     const std::optional<QString> path = ChooseImageFile(platform_, window_, state_.files());
     if (!path)

@@ -16,7 +16,7 @@ CleanUpCommand::CleanUpCommand(ProgramState& state, OpenImage& document, History
 
 void CleanUpCommand::Run()
 {
-    if (!document_.IsLoaded())
+    if (!document_.IsLoaded() || step_.Refuses())
         return;
     const CleanUpAnalysis analysis = AnalyseCleanUp(state_.database());
     CleanUpPreview preview(window_, state_.database(), state_.nameCharset().charset,

@@ -71,11 +71,12 @@ void ListCommands::ConnectMenuCommands(const std::unordered_map<int, QAction*>& 
 
 void ListCommands::UpdateActions()
 {
-    const QString noImage = document_.IsLoaded() ? QString() : QStringLiteral("Open an image first.");
+    // No image, or one that is read-only here, takes no change.
+    const QString noImage = document_.IsLoaded() ? document_.ChangeRefusal() : QStringLiteral("Open an image first.");
     EditActions::Allow(parts_.actions->applyEarlier, noImage);
     EditActions::Allow(parts_.actions->rename, rename_->Refusal());
     if (updateTranspondersAction_)
-        updateTranspondersAction_->setEnabled(document_.IsLoaded() &&
+        updateTranspondersAction_->setEnabled(noImage.isEmpty() &&
                                               state_.list().ListType == ListType::SatTransponders);
 }
 

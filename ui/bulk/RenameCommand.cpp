@@ -22,6 +22,8 @@ QString RenameCommand::Refusal() const
 {
     if (!document_.IsLoaded())
         return QStringLiteral("Open an image first.");
+    if (const QString readOnly = document_.ChangeRefusal(); !readOnly.isEmpty())
+        return readOnly;
     if (!arranger_.ListsPrograms())
         return QStringLiteral("Renaming works on programs: choose AllPrograms or a transponder.");
     if (!list_.AnyRecordShown())
@@ -36,7 +38,7 @@ std::vector<ProgramEntry> RenameCommand::Programs() const
 
 void RenameCommand::Run()
 {
-    if (!Refusal().isEmpty())
+    if (!Refusal().isEmpty() || step_.Refuses())
         return;
     const std::vector<ProgramEntry> programs = Programs();
     const NameCharset charset = state_.nameCharset().charset;

@@ -63,7 +63,7 @@ const ScanTableSatellite* TransponderUpdateCommand::ChooseSatellite(const ScanTa
 
 void TransponderUpdateCommand::Run(std::uint16_t satIndex)
 {
-    if (!document_.IsLoaded() || satIndex >= state_.database().Sats().size())
+    if (!document_.IsLoaded() || satIndex >= state_.database().Sats().size() || step_.Refuses())
         return;
     // Scan tables have a folder of their own, apart from the user's images:
     // the one last chosen from, at first the system's.

@@ -93,9 +93,11 @@ void ArrangeCommands::UpdateActions()
                                       : QStringLiteral("&Redo"));
 
     const bool loaded = document_.IsLoaded();
-    const QString noImage = loaded ? QString() : QStringLiteral("Open an image first.");
+    // No image, or one that is read-only here, takes no change.
+    const QString noImage = loaded ? document_.ChangeRefusal() : QStringLiteral("Open an image first.");
     const QString noSelection = parts_.list->Any() ? QString() : QStringLiteral("Select rows first.");
-    const QString moveRefusal = loaded ? arranger_.MoveRefusal(parts_.list->Filter()->Active()) : noImage;
+    const QString moveRefusal =
+        FirstOf({noImage, loaded ? arranger_.MoveRefusal(parts_.list->Filter()->Active()) : QString()});
     for (QAction* move : {a.moveUp, a.moveDown, a.moveTo})
         EditActions::Allow(move, FirstOf({moveRefusal, noSelection}));
     for (QAction* sort : a.sortBy)

@@ -26,8 +26,10 @@ bool HistoryStep::Run(ImageChangeKind kind, const QString& label, const std::fun
         report = change();
         return report.changed;
     });
-    if (!ran)  // no image is loaded
+    if (!ran) {  // no image is loaded, or it is read-only
+        Refuses();
         return false;
+    }
     statusLine_->setText(changed && said ? said() : report.status);
     return changed;
 }
@@ -43,6 +45,15 @@ bool HistoryStep::Run(ImageChangeKind kind, const QString& label, const std::fun
             return outcome.done ? ChangeReport{true, {}} : ChangeReport{false, NotChangedText(outcome.refusal)};
         },
         [&] { return said(outcome); });
+}
+
+bool HistoryStep::Refuses()
+{
+    const QString refusal = changes_.Refusal();
+    if (refusal.isEmpty())
+        return false;
+    statusLine_->setText(NotChangedText(refusal.toStdString()));
+    return true;
 }
 
 void HistoryStep::Undo()

@@ -45,6 +45,11 @@ public:
     bool Run(ImageChangeKind kind, const QString& label, const std::function<ChangeOutcome()>& write,
              const std::function<QString(const ChangeOutcome&)>& said);
 
+    // True when the door takes no change of the open image now (it is
+    // read-only here); the status line then says why. For a command to ask
+    // before it asks the user anything.
+    bool Refuses();
+
     // Takes the last step back, or makes the step taken back last again; the
     // status line names the step.
     void Undo();

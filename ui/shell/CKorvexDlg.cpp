@@ -105,7 +105,7 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
                            },
                            [this] {
                                StartJournal(SavedLength(state_.image()));
-                               UpdateTitle();
+                               ShowSaved();
                            }});
     listCommands_ = std::make_unique<ListCommands>(
         state, platform, document_, *step_,
@@ -117,7 +117,10 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
         [this] { FillList(state_.list().ListType); });
     recovery_ = std::make_unique<RecoveryOffer>(
         RecoveryOffer::Parts{state, platform, document_, changes_, *journal_, this, statusLine},
-        RecoveryOffer::Show{[this] { ShowOpenedImage(); },
+        RecoveryOffer::Show{[this] {
+                                files_->HoldLockOf(state_.files().openPath);
+                                ShowOpenedImage();
+                            },
                             [this](const QString& path) {
                                 QString why;
                                 if (!compare_->Start(path, why))
@@ -244,15 +247,17 @@ QString CKorvexDlg::GetVersionString()
 
 void CKorvexDlg::UpdateTitle()
 {
-    // The open file's name, marked while it has edits that were not saved,
-    // before the version; the version alone before any Open.
+    // The open file's name, marked while it has edits that were not saved
+    // and while it is read-only here, before the version; the version alone
+    // before any Open.
     if (state_.image().fileOpened == 0) {
         setWindowTitle(versionTitle_);
         return;
     }
     const QString name = state_.files().ShownName();
     const QString mark = HasUnsavedEdits() ? QStringLiteral("*") : QString();
-    setWindowTitle(name + mark + QStringLiteral(" \u2014 ") + versionTitle_);
+    const QString access = document_.IsReadOnly() ? QStringLiteral(" (read-only)") : QString();
+    setWindowTitle(name + mark + access + QStringLiteral(" \u2014 ") + versionTitle_);
 }
 
 void CKorvexDlg::OnCommand(int id)
@@ -282,7 +287,7 @@ void CKorvexDlg::OnHelpForWhatIsShown()
     if (help_ == nullptr)
         help_ = new HelpWindow(this);
     const ListType list = state_.list().ListType;
-    help_->ShowPage(GuidePageFor(document_.IsLoaded(), compare_->Active(),
+    help_->ShowPage(GuidePageFor(document_.IsLoaded(), document_.IsReadOnly(), compare_->Active(),
                                  list == ListType::AllPrograms || list == ListType::TpPrograms));
 }
 
@@ -310,6 +315,12 @@ void CKorvexDlg::reject()
 
 void CKorvexDlg::StartJournal(std::uint32_t length)
 {
+    // An image open read-only takes no change here: its changes are the
+    // other Korvex's to keep.
+    if (document_.IsReadOnly()) {
+        journal_->Remove();
+        return;
+    }
     const FlashImage& image = state_.image();
     journal_->Start(state_.files().openPath, std::span(image.bytes.data(), length),
                     QDateTime::currentMSecsSinceEpoch());
@@ -392,6 +403,13 @@ void CKorvexDlg::ShowOpenedImage()
     UpdateTitle();
 }
 
+void CKorvexDlg::ShowSaved()
+{
+    // A read-only image saved under a name of its own takes changes now.
+    UpdateTitle();
+    UpdateEditActions();
+}
+
 void CKorvexDlg::OnFileSave()
 {
     files_->Save();
@@ -455,6 +473,8 @@ void CKorvexDlg::OnListOpenKey()
 
 void CKorvexDlg::EditRow(const QModelIndex& shown)
 {
+    if (step_->Refuses())
+        return;
     // A greyed row stands for a program gone since an earlier image.
     if (const std::optional<int> record = selection_->RecordRow(shown.row()); record && editing_->Edit(*record))
         statusLine->clear();

@@ -168,6 +168,8 @@ private:
     void ClearView();
     // Shows an image just opened: counters, tree and the list of all programs.
     void ShowOpenedImage();
+    // Shows that the image was saved: the title, and the actions it allows.
+    void ShowSaved();
     // Before a change: the selected records and the satellite and
     // transponder the tree chose, by their places in the image.
     void ImageChanging() override;

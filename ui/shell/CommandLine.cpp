@@ -1,7 +1,10 @@
 #include "ui/shell/CommandLine.h"
 
+#include "app/StateFolder.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDir>
 
 namespace korvex {
 
@@ -43,7 +46,14 @@ QString HelpText()
         "  -v, --version  show the version\n"
         "\n"
         "Qt's own options, such as -platform and -style, are taken as well.\n"
-        "Exit status: 0, or 2 for arguments Korvex refuses.\n");
+        "Exit status: 0, or 2 for arguments Korvex refuses.\n"
+        "\n"
+        "Changes not saved yet are journalled in the state folder\n"
+        "  %1\n"
+        "($XDG_STATE_HOME/korvex, else ~/.local/state/korvex) and offered back at\n"
+        "the next start if Korvex ends before they are saved. The lock there says\n"
+        "which Korvex has an image open.\n")
+        .arg(QDir::toNativeSeparators(KorvexStateFolder()));
 }
 
 } // namespace korvex

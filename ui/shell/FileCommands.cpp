@@ -1,13 +1,16 @@
 #include "ui/shell/FileCommands.h"
 
 #include "app/ImageFileDialog.h"
+#include "app/ImageLock.h"
 #include "app/Messages.h"
 #include "app/OpenImage.h"
 #include "app/Platform.h"
 #include "app/ProgramState.h"
+#include "app/StateFolder.h"
 #include "text/NamesCharset.h"
 #include "text/ShownText.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -29,14 +32,55 @@ QString OpenedText(const QString& fileName, const ChannelDatabase& db)
              db.numTv + db.numRadio == 1 ? QStringLiteral("program") : QStringLiteral("programs"));
 }
 
+// The question before a file that another Korvex has open is opened here.
+QString OpenElsewhereQuestion(const QString& fileName)
+{
+    return QStringLiteral("%1 is open in another Korvex.\n\n"
+                          "Open it here read-only? You can look at it, compare it and save it under another name, "
+                          "but not change it.")
+        .arg(fileName);
+}
+
+// Said when no lock could be written: the image is open, but a second Korvex
+// would not know.
+QString UnprotectedText()
+{
+    return QStringLiteral("It is not protected against being opened in another Korvex as well: %1 cannot be written.")
+        .arg(QDir::toNativeSeparators(KorvexStateFolder()));
+}
+
 } // namespace
+
+struct FileCommands::Claim {
+    ImageLock::Result result = ImageLock::Result::Taken;
+    std::unique_ptr<ImageLock> lock;  // none: the open file's lock serves
+};
+
+FileCommands::Claim FileCommands::ClaimFile(const QString& path)
+{
+    // The open file opened again, or saved over, is still this window's.
+    const QString& openPath = state_.files().openPath;
+    if (lock_->IsHeld() && !openPath.isEmpty() && ImageStateKey(openPath) == ImageStateKey(path))
+        return {};
+    Claim claim{ImageLock::Result::Failed, std::make_unique<ImageLock>()};
+    claim.result = claim.lock->Take(KorvexStateFolder(), path);
+    return claim;
+}
+
+void FileCommands::Keep(Claim& claim)
+{
+    if (claim.lock)
+        lock_ = std::move(claim.lock);  // the lock of the file open before goes
+}
 
 FileCommands::FileCommands(ProgramState& state, Platform& platform, OpenImage& document, QWidget* window,
                            QLabel* statusLine, Show show)
     : state_(state), platform_(platform), document_(document), window_(window), statusLine_(statusLine),
-      show_(std::move(show))
+      show_(std::move(show)), lock_(std::make_unique<ImageLock>())
 {
 }
+
+FileCommands::~FileCommands() = default;
 
 bool FileCommands::MayDiscardEdits()
 {
@@ -73,15 +117,42 @@ void FileCommands::Dropped(const QStringList& paths)
 
 bool FileCommands::OpenFile(const QString& path)
 {
-    if (const QString refusal = document_.Open(path); !refusal.isEmpty()) {
+    Claim claim = ClaimFile(path);
+    OpenImage::Access access = OpenImage::Access::Writable;
+    if (claim.result == ImageLock::Result::HeldElsewhere) {
+        if (!platform_.AskOpenReadOnly(window_, OpenElsewhereQuestion(QFileInfo(path).fileName()),
+                                       QStringLiteral("Korvex")))
+            return false;
+        access = OpenImage::Access::ReadOnly;
+    }
+    // A file that is not opened leaves the open one, and its lock, as they
+    // were.
+    if (const QString refusal = document_.Open(path, access); !refusal.isEmpty()) {
         ShowWarning(platform_, window_, refusal);
         return false;
     }
+    Keep(claim);
     // Names are read in the charset detected from the new image.
     state_.nameCharset() = NamesCharset(std::nullopt, state_.database());
     show_.opened();
-    statusLine_->setText(OpenedText(state_.files().OpenName(), state_.database()));
+    QString status = OpenedText(state_.files().OpenName(), state_.database());
+    if (document_.IsReadOnly())
+        status += QLatin1Char(' ') + document_.ChangeRefusal();
+    else if (claim.result == ImageLock::Result::Failed)
+        status += QLatin1Char(' ') + UnprotectedText();
+    statusLine_->setText(status);
     return true;
+}
+
+void FileCommands::HoldLockOf(const QString& path)
+{
+    if (path.isEmpty()) {
+        lock_->Release();
+        return;
+    }
+    Claim claim = ClaimFile(path);
+    if (claim.result == ImageLock::Result::Taken)
+        Keep(claim);
 }
 
 bool FileCommands::Save()
@@ -96,12 +167,26 @@ bool FileCommands::Save()
     const std::optional<QString> path = platform_.GetSaveFileName(window_, proposed, kSaveFilter, files.ImageFolder());
     if (!path)
         return false;
+    // Written under another Korvex, the file would be lost to its next save,
+    // and this save to it.
+    Claim claim = ClaimFile(*path);
+    if (claim.result == ImageLock::Result::HeldElsewhere) {
+        ShowWarning(platform_, window_,
+                    QStringLiteral("%1 is open in another Korvex, so it was not saved. Save under another name, or "
+                                   "close it there first.")
+                        .arg(QFileInfo(*path).fileName()));
+        return false;
+    }
     if (const QString error = document_.Save(*path); !error.isEmpty()) {
         ShowWarning(platform_, window_, error);
         return false;
     }
+    Keep(claim);
     show_.saved();
-    statusLine_->setText(QStringLiteral("Saved %1.").arg(QFileInfo(*path).fileName()));
+    QString status = QStringLiteral("Saved %1.").arg(QFileInfo(*path).fileName());
+    if (claim.result == ImageLock::Result::Failed)
+        status += QLatin1Char(' ') + UnprotectedText();
+    statusLine_->setText(status);
     ShowInformation(platform_, window_, QStringLiteral("Save Success!"), QStringLiteral("save"));
     return true;
 }

@@ -7,8 +7,9 @@
 namespace korvex {
 
 // The comparison while comparing, the open and save page while no image is
-// open, the editors for the lists of satellites and transponders, arranging
+// open, the page about an image open in another Korvex while it is read-only
+// here, the editors for the lists of satellites and transponders, arranging
 // for program lists.
-QString GuidePageFor(bool imageOpen, bool comparing, bool listsPrograms);
+QString GuidePageFor(bool imageOpen, bool readOnly, bool comparing, bool listsPrograms);
 
 } // namespace korvex
