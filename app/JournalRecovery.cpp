@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -138,6 +139,21 @@ QString Replay(const JournalEntry& entry, ProgramState& state, ImageChanges& cha
     return QStringLiteral("the journal holds an entry of an unknown kind");
 }
 
+// "Unsaved" means unlike the file on disk. Opened from the journal's head,
+// the image counts as saved while the file still holds those bytes; once the
+// file has changed, the image is unsaved unless it holds the file's bytes,
+// and with the file gone, whatever it holds.
+void MarkFileOnDiskSaved(ProgramState& state, const QString& imagePath, const JournalHead& head)
+{
+    auto onDisk = std::make_unique<FlashImage>();
+    const std::optional<QByteArray> bytes = QFileInfo(imagePath).isFile() ? ReadWhole(imagePath) : std::nullopt;
+    if (bytes && std::ranges::equal(BytesOf(*bytes), head.image))
+        return;
+    if (bytes && TakeInBytes(*onDisk, BytesOf(*bytes)))
+        onDisk->flashSize = state.image().flashSize;
+    state.history().MarkSaved(*onDisk);
+}
+
 } // namespace
 
 JournalSearch FindJournalsToOffer(const QString& folder)
@@ -209,6 +225,7 @@ RecoveryOutcome RecoverJournal(const JournalOffer& offer, ProgramState& state, O
                               .arg(QDir::toNativeSeparators(offer.journalPath), why);
         return outcome;
     }
+    MarkFileOnDiskSaved(state, imagePath, contents.head);
     // The new journal starts from the same bytes and records the replay as
     // it goes, so that a crash now loses nothing either.
     writer.Start(imagePath, contents.head.image, QDateTime::currentMSecsSinceEpoch());

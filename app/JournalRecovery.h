@@ -77,7 +77,8 @@ struct RecoveryOutcome {
 // step, until one does not fit. The writer starts a new journal of the image
 // first and keeps it as the replay goes; once everything is written to the
 // new one, the old journal is removed, or moved aside until the next start
-// when some of its entries did not fit. The image is left unsaved.
+// when some of its entries did not fit. The image is left unsaved: unlike
+// the file on disk (any image, when the file is gone).
 RecoveryOutcome RecoverJournal(const JournalOffer& offer, ProgramState& state, OpenImage& document,
                                ImageChanges& changes, JournalWriter& writer);
 

@@ -281,6 +281,8 @@ TEST_P(RecoveryTable, GivesBackEveryWholeEntryThatFitsByteForByteWithItsUndoStep
 
     EXPECT_EQ(next.UndoDepth(), depths_[static_cast<std::size_t>(c.recovered)]);
     EXPECT_TRUE(next.Image() == states_.front());
+    // Back to the bytes as opened: saved only while the file still holds them.
+    EXPECT_EQ(next.document.HasUnsavedEdits(), c.onDisk != ImageOnDisk::AsOpened);
 }
 
 INSTANTIATE_TEST_SUITE_P(Journals, RecoveryTable, ::testing::ValuesIn(kRecoveryCases),
