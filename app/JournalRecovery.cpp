@@ -221,8 +221,9 @@ RecoveryOutcome RecoverJournal(const JournalOffer& offer, ProgramState& state, O
     const QString imagePath = QString::fromStdString(contents.head.imagePath);
     const QString openAs = QFileInfo(imagePath).isFile() ? imagePath : QString();
     if (const QString why = document.OpenBytes(openAs, contents.head.image); !why.isEmpty()) {
-        outcome.refusal = QStringLiteral("The image the journal \"%1\" starts from cannot be opened: %2")
-                              .arg(QDir::toNativeSeparators(offer.journalPath), why);
+        outcome.refusal =
+            UnreadableText(offer.journalPath, QStringLiteral("the image it starts from cannot be opened: %1").arg(why),
+                           MoveAside(offer.journalPath, kUnreadableSuffix));
         return outcome;
     }
     MarkFileOnDiskSaved(state, imagePath, contents.head);

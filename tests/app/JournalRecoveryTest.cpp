@@ -315,6 +315,33 @@ TEST_F(JournalRecoveryTest, UnreadableJournalsAreToldOfAndPutAside)
     EXPECT_TRUE(FindJournalsToOffer(folder_).unreadable.isEmpty());
 }
 
+TEST_F(JournalRecoveryTest, AJournalWhoseImageDoesNotLoadIsRefusedAndPutAside)
+{
+    ASSERT_NO_FATAL_FAILURE(CrashAfterChanges());
+    JournalContents contents;
+    const Bytes bytes = JournalBytes();
+    ASSERT_EQ(ReadJournal(bytes, contents), JournalReadResult::Read);
+    contents.head.image.assign(contents.head.image.size(), 0);  // no image of a box
+    Bytes rewritten = EncodeJournalHead(contents.head);
+    for (const JournalEntry& entry : contents.entries) {
+        const std::vector<std::uint8_t> more = EncodeJournalEntry(entry);
+        rewritten.insert(rewritten.end(), more.begin(), more.end());
+    }
+    WriteJournal(rewritten);
+
+    const JournalSearch found = FindJournalsToOffer(folder_);
+    ASSERT_EQ(found.offers.size(), 1u);
+    Session next(folder_);
+    const RecoveryOutcome outcome =
+        RecoverJournal(found.offers.front(), *next.state, next.document, next.door, next.writer);
+    EXPECT_TRUE(outcome.refusal.contains(QStringLiteral("the image it starts from cannot be opened")))
+        << outcome.refusal.toStdString();
+    EXPECT_FALSE(next.document.IsLoaded());
+    EXPECT_FALSE(QFileInfo::exists(journal_));
+    EXPECT_TRUE(QFileInfo::exists(journal_ + QStringLiteral(".unreadable")));
+    EXPECT_TRUE(FindJournalsToOffer(folder_).offers.empty());
+}
+
 TEST_F(JournalRecoveryTest, DiscardedJournalsStayUntilTheNextStart)
 {
     ASSERT_NO_FATAL_FAILURE(CrashAfterChanges());

@@ -3,6 +3,7 @@
 // shown unsaved with every step to undo, the comparison with the file on
 // disk, an image whose file is gone, and journals that cannot be read.
 
+#include "app/ImageLock.h"
 #include "app/JournalWriter.h"
 #include "app/StateFolder.h"
 #include "db/ChangeJournal.h"
@@ -177,6 +178,8 @@ void RecoveryWindowTest::recoverShowsTheImageUnsavedWithEveryStepToUndo()
     QCOMPARE(dlg_->channelList->model()->rowCount(), 2);
     QCOMPARE(dlg_->statusLine->text(), QStringLiteral("Recovered 2 of 2 changes to box.bin; not saved yet."));
     QVERIFY(!dlg_->Comparison().Active());
+    // The window holds the file's lock, as after Open.
+    QVERIFY(IsKeyLockedByLiveProcess(KorvexStateFolder(), ImageStateKey(imagePath_)));
 
     // The old journal went; the new one is the window's.
     QVERIFY(!QFileInfo::exists(journal));
