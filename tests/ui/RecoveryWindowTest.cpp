@@ -64,6 +64,7 @@ private slots:
     void laterKeepsTheJournalForTheNextStart();
     void anImageWhoseFileIsGoneIsSavedUnderANewName();
     void aJournalThatCannotBeReadIsToldOf();
+    void aJournalThatCannotBeWrittenIsToldOfInTheStatusLine();
 
 private:
     // Two changes to the image, then the crash: the journal's path.
@@ -81,6 +82,7 @@ void RecoveryWindowTest::init()
 {
     ResetProgram();
     QDir(KorvexStateFolder()).removeRecursively();
+    QFile::remove(KorvexStateFolder());
     imagePath_ = dir_.filePath(QStringLiteral("box.bin"));
 }
 
@@ -283,6 +285,19 @@ void RecoveryWindowTest::aJournalThatCannotBeReadIsToldOf()
     QVERIFY(QFileInfo::exists(garbage + QStringLiteral(".unreadable")));
     // The journal that can be read is still offered.
     QCOMPARE(platform_.buttonsOffered.size(), std::size_t{1});
+}
+
+void RecoveryWindowTest::aJournalThatCannotBeWrittenIsToldOfInTheStatusLine()
+{
+    // A file where the state folder should be: nothing can be written there.
+    QFile blocker(KorvexStateFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ShowNewWindow();
+    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("box.bin")));
+    QTRY_VERIFY2(dlg_->statusLine->text().startsWith(QStringLiteral("Changes are not being kept against a crash: ")),
+                 qPrintable(dlg_->statusLine->text()));
+    QVERIFY(blocker.remove());
 }
 
 KORVEX_WINDOW_TEST_MAIN(RecoveryWindowTest)

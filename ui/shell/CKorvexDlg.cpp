@@ -44,6 +44,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -131,6 +132,12 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
                                                              selection_.get()},
                                            [this] { OnListOpenKey(); });
     ConnectControls();
+    // The journal is written on a thread of its own: whether it can be
+    // written is looked at every second, so that the user learns of a full
+    // disk soon, without the window waiting for it.
+    auto* journalWatch = new QTimer(this);
+    connect(journalWatch, &QTimer::timeout, this, [this] { ShowJournalProblem(); });
+    journalWatch->start(1000);
     arrange_->Connect([this] { OnSelectAll(); }, [this] { OnFind(); });
 
     appIcon = res::ApplicationIcon();
@@ -329,6 +336,16 @@ void CKorvexDlg::StartJournal(std::uint32_t length)
 void CKorvexDlg::EndJournal()
 {
     journal_->Remove();
+}
+
+void CKorvexDlg::ShowJournalProblem()
+{
+    const QString problem = journal_->Problem();
+    if (problem == journalProblem_)
+        return;
+    journalProblem_ = problem;
+    if (!problem.isEmpty())
+        statusLine->setText(problem);
 }
 
 bool CKorvexDlg::OfferRecovery()

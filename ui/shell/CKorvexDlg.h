@@ -192,6 +192,8 @@ private:
     void StartJournal(std::uint32_t length);
     // The window ends with nothing left unsaved: no journal is kept.
     void EndJournal();
+    // Tells in the status line, once, that the journal cannot be written.
+    void ShowJournalProblem();
 
     ProgramState& state_;
     Platform& platform_;
@@ -205,6 +207,7 @@ private:
     ImageChanges changes_;
     // Listens at the door from the start: every change is journalled.
     std::unique_ptr<JournalWriter> journal_;
+    QString journalProblem_;  // the last told
     std::vector<std::uint64_t> keysBeforeChange_;
     ChannelTree::Chosen chosenBeforeChange_{};
     ChannelTree tree_;
