@@ -23,6 +23,9 @@ struct ImageFiles {
     QString ImageFolder() const { return openPath.isEmpty() ? QString() : QFileInfo(openPath).absolutePath(); }
     // The file name of the open image; empty before any Open.
     QString OpenName() const { return openPath.isEmpty() ? QString() : QFileInfo(openPath).fileName(); }
+    // The name an open image is shown by: its file's, or "Recovered image"
+    // for one recovered after its file was gone, which has none until saved.
+    QString ShownName() const { return openPath.isEmpty() ? QStringLiteral("Recovered image") : OpenName(); }
 };
 
 } // namespace korvex

@@ -32,12 +32,25 @@ QString OpenImage::Open(const QString& path, Access access)
 {
     if (QString why = LoadImageFile(path, state_.incomingImage(), state_.incomingDatabase()); !why.isEmpty())
         return why;
+    Adopt(path, access);
+    return {};
+}
+
+QString OpenImage::OpenBytes(const QString& path, std::span<const std::uint8_t> bytes)
+{
+    if (!TakeInBytes(state_.incomingImage(), bytes) || !LoadDatabase(state_.incomingImage(), state_.incomingDatabase()))
+        return kBinFileNotRight;
+    Adopt(path, Access::Writable);
+    return {};
+}
+
+void OpenImage::Adopt(const QString& path, Access access)
+{
     state_.AdoptIncoming();
     state_.history().Reset(state_.image());
     loaded_ = true;
     readOnly_ = access == Access::ReadOnly;
     state_.files().openPath = path;
-    return {};
 }
 
 QString OpenImage::ChangeRefusal() const

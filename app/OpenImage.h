@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace korvex {
@@ -34,6 +36,10 @@ public:
     // and becomes the open file, with this access.
     // Empty on success, otherwise why the file was not opened, for the user.
     QString Open(const QString& path, Access access = Access::Writable);
+    // Takes bytes kept elsewhere (the image as a journal of unsaved changes
+    // holds it) in as Open takes a file in, for this Korvex to change; path,
+    // which may be empty, becomes the open file.
+    QString OpenBytes(const QString& path, std::span<const std::uint8_t> bytes);
 
     // True while the open image is read-only here: the door takes no change
     // of it, and no journal is kept of it.
@@ -77,6 +83,9 @@ private:
     // when there is none. The image still has to be decoded again.
     bool Undo();
     bool Redo();
+
+    // Adopts the incoming image, which has just loaded, as the open one.
+    void Adopt(const QString& path, Access access);
 
     ProgramState& state_;
     bool loaded_ = false;

@@ -48,6 +48,12 @@ public:
     // Read-Only. Escape and closing the question are Cancel.
     virtual bool AskOpenReadOnly(QWidget* owner, const QString& text, const QString& caption) = 0;
 
+    // A modal question answered by one of `buttons`, named in the order
+    // shown, with the one at defaultButton the default. The position of the
+    // button pressed; Escape and closing the question press the last.
+    virtual int AskButtons(QWidget* owner, const QString& text, const QString& caption, const QStringList& buttons,
+                           int defaultButton) = 0;
+
     // File dialogs. `filter` is a list of "description|patterns" pairs, each
     // part ended by '|', the list ended by an empty pair ("...||"); patterns
     // are separated by ';'. Each dialog starts in `folder` when one is

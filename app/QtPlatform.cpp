@@ -42,6 +42,22 @@ UnsavedAnswer QtPlatform::AskSaveDiscardCancel(QWidget* owner, const QString& te
     }
 }
 
+int QtPlatform::AskButtons(QWidget* owner, const QString& text, const QString& caption, const QStringList& buttons,
+                           int defaultButton)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner);
+    QList<QAbstractButton*> shown;
+    for (const QString& name : buttons)
+        shown << box.addButton(name, QMessageBox::ActionRole);
+    if (shown.isEmpty())
+        return -1;
+    box.setDefaultButton(qobject_cast<QPushButton*>(shown.value(defaultButton, shown.front())));
+    box.setEscapeButton(shown.back());
+    box.exec();
+    const qsizetype pressed = shown.indexOf(box.clickedButton());
+    return static_cast<int>(pressed >= 0 ? pressed : shown.size() - 1);
+}
+
 bool QtPlatform::AskOpenReadOnly(QWidget* owner, const QString& text, const QString& caption)
 {
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Cancel, owner);

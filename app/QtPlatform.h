@@ -11,6 +11,8 @@ public:
     void ShowMessage(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon) override;
     bool AskYesNo(QWidget* owner, const QString& text, const QString& caption) override;
     UnsavedAnswer AskSaveDiscardCancel(QWidget* owner, const QString& text, const QString& caption) override;
+    int AskButtons(QWidget* owner, const QString& text, const QString& caption, const QStringList& buttons,
+                   int defaultButton) override;
     bool AskOpenReadOnly(QWidget* owner, const QString& text, const QString& caption) override;
     std::optional<QString> GetOpenFileName(QWidget* owner, const QString& filter, const QString& folder) override;
     std::optional<QString> GetSaveFileName(QWidget* owner, const QString& initialName, const QString& filter,

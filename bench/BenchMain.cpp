@@ -116,8 +116,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The window locks the images it opens in a state folder of the
-    // benchmarks' own, not in the user's.
+    // The windows measured lock and journal the images they open in a state
+    // folder of the benchmarks' own, not in the user's.
     const korvex::testing::TemporaryStateHome stateHome;
     QApplication app(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -47,6 +47,18 @@ public:
         return answer;
     }
 
+    int AskButtons(QWidget*, const QString& text, const QString& caption, const QStringList& buttons,
+                   int defaultButton) override
+    {
+        questions.push_back({text, caption, MessageIcon::None});
+        buttonsOffered.push_back({buttons, defaultButton});
+        if (buttonAnswers.empty())
+            return static_cast<int>(buttons.size()) - 1;
+        const int answer = buttonAnswers.front();
+        buttonAnswers.pop_front();
+        return answer;
+    }
+
     bool AskOpenReadOnly(QWidget*, const QString& text, const QString& caption) override
     {
         questions.push_back({text, caption, MessageIcon::Warning});
@@ -124,6 +136,8 @@ public:
         numberRanges.clear();
         choiceAnswers.clear();
         choices.clear();
+        buttonAnswers.clear();
+        buttonsOffered.clear();
         saveAnswers.clear();
         openFilters.clear();
         openFolders.clear();
@@ -137,7 +151,7 @@ public:
     }
 
     // What the test arranges. Unanswered questions are answered No, and
-    // Cancel.
+    // Cancel, and by the last button.
     std::deque<bool> yesNoAnswers;
     std::deque<UnsavedAnswer> unsavedAnswers;
     std::deque<bool> readOnlyAnswers;  // true: Open Read-Only
@@ -145,6 +159,7 @@ public:
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<int>> numberAnswers;
     std::deque<std::optional<int>> choiceAnswers;
+    std::deque<int> buttonAnswers;  // positions of the buttons pressed
     static inline const QString kExecutablePath = QStringLiteral("/opt/korvex/bin/korvex");
     static constexpr VersionInfo kVersionInfo{{1, 0, 0, 3}, {10, 10, 22, 9}};
     QString executablePath = kExecutablePath;
@@ -155,6 +170,7 @@ public:
     std::vector<RecordedMessage> questions;
     std::vector<std::pair<int, int>> numberRanges;
     std::vector<std::pair<QStringList, int>> choices;  // the items offered and the one first chosen
+    std::vector<std::pair<QStringList, int>> buttonsOffered;  // the buttons and the default
     QStringList openFilters;
     QStringList openFolders;
     QStringList saveFilters;

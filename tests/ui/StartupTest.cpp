@@ -7,7 +7,9 @@
 #include "ui/shell/CKorvexApp.h"
 #include "ui/shell/CKorvexDlg.h"
 #include "ui/shell/CommandLine.h"
+#include "db/Encoders.h"
 
+#include <QFileInfo>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,6 +71,8 @@ private slots:
     void refusesAnImageGivenWithOpensMessage_data();
     void refusesAnImageGivenWithOpensMessage();
     void startsEmptyWithoutAnImage();
+    void offersUnsavedChangesBeforeTheImageGiven_data();
+    void offersUnsavedChangesBeforeTheImageGiven();
 
 private:
     // Runs the application object as main does, then ends its window.
@@ -191,6 +195,42 @@ void StartupTest::startsEmptyWithoutAnImage()
     QCOMPARE(shown.rows, 0);
     QCOMPARE(shown.treeNodes, 0);
     QCOMPARE(app_.state().image().fileOpened, 0u);
+}
+
+void StartupTest::offersUnsavedChangesBeforeTheImageGiven_data()
+{
+    QTest::addColumn<int>("answer");  // the button pressed: Recover, Discard, Later
+    QTest::addColumn<bool>("recovered");
+    QTest::newRow("Recover: the recovered image, not the one given") << 0 << true;
+    QTest::newRow("Later: the image given") << 2 << false;
+}
+
+void StartupTest::offersUnsavedChangesBeforeTheImageGiven()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, recovered);
+    Bytes changed;
+    const QString journal = CrashWithUnsavedChanges(SmallImage(), QStringLiteral("left.bin"), [&] {
+        dlg_->Changes().Apply(ImageChangeKind::Edit, "edit of satellite 0_Astra", [&] {
+            SatRecord sat = app_.state().database().sats[0];
+            sat.satName = Name("Hotbird");
+            return EncodeSat(app_.state().image(), sat);
+        });
+        changed = ImageNow();
+    });
+    QVERIFY(!journal.isEmpty());
+    platform_.buttonAnswers = {answer, 1};
+    platform_.unsavedAnswers = {UnsavedAnswer::Discard};
+    const QString given = WriteFile(QStringLiteral("given.bin"), SmallImage());
+
+    const Shown shown = Run(given);
+    QCOMPARE(platform_.buttonsOffered.size(), std::size_t(recovered ? 2 : 1));
+    QVERIFY(platform_.messages.empty());
+    QCOMPARE(shown.rows, 2);
+    QCOMPARE(app_.state().files().openPath, recovered ? dir_.filePath(QStringLiteral("left.bin")) : given);
+    QVERIFY(std::equal(changed.begin(), changed.end(), app_.state().image().bytes.begin()) == recovered);
+    // Ended cleanly: the window leaves no journal, Later's one stays.
+    QCOMPARE(QFileInfo::exists(journal), !recovered);
 }
 
 KORVEX_WINDOW_TEST_MAIN(StartupTest)

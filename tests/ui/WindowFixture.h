@@ -16,6 +16,7 @@
 #include "tests/ui/FakePlatform.h"
 #include "tests/ui/TestFiles.h"
 #include "ui/shell/CKorvexApp.h"
+#include "app/JournalWriter.h"
 #include "ui/shell/CKorvexDlg.h"
 
 #include <QAction>
@@ -146,6 +147,23 @@ protected:
     // The bytes the file last opened by OpenBytes held.
     const Bytes& Opened() const { return opened_; }
 
+    // A run that ends as a crash ends it: opens the bytes in a new window,
+    // makes `changes` there, and goes without a word, its journal of unsaved
+    // changes kept. The program is then as it starts. The journal's path.
+    QString CrashWithUnsavedChanges(const Bytes& bytes, const QString& fileName,
+                                    const std::function<void()>& changes)
+    {
+        ShowNewWindow();
+        if (!OpenBytes(bytes, fileName))
+            return {};
+        changes();
+        dlg_->Journal().Flush();
+        const QString journal = dlg_->Journal().JournalPath();
+        dlg_.reset();
+        ResetProgram();
+        return journal;
+    }
+
     CKorvexApp& app_;
     FakePlatform& platform_;
     std::unique_ptr<CKorvexDlg> dlg_;
@@ -159,8 +177,8 @@ private:
 } // namespace korvex::testing
 
 // main() of a window test: a state folder of the test's own (the window
-// locks the images it opens there), the fake platform, the application object
-// over it, and the test object, which takes both.
+// locks and journals the images it opens there), the fake platform, the
+// application object over it, and the test object, which takes both.
 #define KORVEX_WINDOW_TEST_MAIN(TestClass)                         \
     int main(int argc, char** argv)                                \
     {                                                              \

@@ -20,10 +20,16 @@ bool CKorvexApp::InitInstance(const std::optional<QString>& image)
 {
     CKorvexDlg dialog(state_, platform_);
     // Queued, so that it runs in the dialog's modal loop: the window is
-    // initialised and shown, and a refusal is a box over it, as after Open.
-    if (image)
-        QMetaObject::invokeMethod(&dialog, [&dialog, path = *image] { dialog.OpenImageFile(path); },
-                                  Qt::QueuedConnection);
+    // initialised and shown, and a question or a refusal is a box over it,
+    // as after Open. Changes an earlier run left unsaved are offered first;
+    // an image named is opened unless one was recovered.
+    QMetaObject::invokeMethod(
+        &dialog,
+        [&dialog, image] {
+            if (!dialog.OfferRecovery() && image)
+                dialog.OpenImageFile(*image);
+        },
+        Qt::QueuedConnection);
     dialog.DoModal();
     return false;
 }

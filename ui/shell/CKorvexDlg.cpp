@@ -1,6 +1,8 @@
 #include "ui/shell/CKorvexDlg.h"
 
+#include "app/JournalWriter.h"
 #include "app/Messages.h"
+#include "app/StateFolder.h"
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
 #include "ui/bulk/ListCommands.h"
@@ -19,6 +21,7 @@
 #include "ui/shell/FileDrop.h"
 #include "ui/shell/GuideTopic.h"
 #include "ui/shell/ListEvents.h"
+#include "ui/shell/RecoveryOffer.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/RecentFilesMenu.h"
 #include "ui/shell/ShownCharset.h"
@@ -29,6 +32,7 @@
 #include "ui/widgets/HelpWindow.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,10 +46,12 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 namespace korvex {
 
@@ -59,6 +65,7 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
       platform_(platform),
       document_(state),
       changes_(state, document_),
+      journal_(std::make_unique<JournalWriter>(KorvexStateFolder())),
       tree_(state)
 {
     // What the user left last time: recent files, layout, folders.
@@ -91,14 +98,23 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
         state.settings(), WindowLayout::Parts{this, channelTree, channelList, findField, kindTabs,
                                               &state.list().radioMode, columns_.get()});
     charset_ = std::make_unique<ShownCharset>(state, listModel_, tree_);
+    changes_.AddListener(*journal_);
     changes_.AddListener(*this);
     step_ = std::make_unique<HistoryStep>(changes_, statusLine);
     arrange_ = std::make_unique<ArrangeCommands>(
         state, platform, document_, *step_,
         ArrangeCommands::Parts{this, editActions, selection_.get(), findField, statusLine});
     editing_ = std::make_unique<RecordEditing>(state, changes_, satEditDlg, tpEditDlg, progEditDlg);
-    files_ = std::make_unique<FileCommands>(state, platform, document_, this, statusLine,
-                                            FileCommands::Show{[this] { ShowOpenedImage(); }, [this] { ShowSaved(); }});
+    files_ = std::make_unique<FileCommands>(
+        state, platform, document_, this, statusLine,
+        FileCommands::Show{[this] {
+                               StartJournal(state_.image().fileLength);
+                               ShowOpenedImage();
+                           },
+                           [this] {
+                               StartJournal(SavedLength(state_.image()));
+                               ShowSaved();
+                           }});
     listCommands_ = std::make_unique<ListCommands>(
         state, platform, document_, *step_,
         ListCommands::Parts{this, editActions, selection_.get(), statusLine, &selectedSat},
@@ -107,11 +123,28 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
         state, platform,
         CompareCommand::Parts{this, findField, statusLine, channelList, listModel_, listFilter_, &tree_},
         [this] { FillList(state_.list().ListType); });
+    recovery_ = std::make_unique<RecoveryOffer>(
+        RecoveryOffer::Parts{state, platform, document_, changes_, *journal_, this, statusLine},
+        RecoveryOffer::Show{[this] {
+                                files_->HoldLockOf(state_.files().openPath);
+                                ShowOpenedImage();
+                            },
+                            [this](const QString& path) {
+                                QString why;
+                                if (!compare_->Start(path, why))
+                                    ShowWarning(platform_, this, why);
+                            }});
     events_ = std::make_unique<ListEvents>(ListEvents::Parts{channelList, findField, statusLine, editActions,
                                                              arrange_.get(), find_.get(), compare_.get(),
                                                              selection_.get()},
                                            [this] { OnListOpenKey(); });
     ConnectControls();
+    // The journal is written on a thread of its own: whether it can be
+    // written is looked at every second, so that the user learns of a full
+    // disk soon, without the window waiting for it.
+    auto* journalWatch = new QTimer(this);
+    connect(journalWatch, &QTimer::timeout, this, [this] { ShowJournalProblem(); });
+    journalWatch->start(1000);
     arrange_->Connect([this] { OnSelectAll(); }, [this] { OnFind(); });
 
     appIcon = res::ApplicationIcon();
@@ -239,11 +272,11 @@ void CKorvexDlg::UpdateTitle()
     // The open file's name, marked while it has edits that were not saved
     // and while it is read-only here, before the version; the version alone
     // before any Open.
-    const QString name = state_.files().OpenName();
-    if (name.isEmpty()) {
+    if (state_.image().fileOpened == 0) {
         setWindowTitle(versionTitle_);
         return;
     }
+    const QString name = state_.files().ShownName();
     const QString mark = HasUnsavedEdits() ? QStringLiteral("*") : QString();
     const QString access = document_.IsReadOnly() ? QStringLiteral(" (read-only)") : QString();
     setWindowTitle(name + mark + access + QStringLiteral(" \u2014 ") + versionTitle_);
@@ -290,13 +323,49 @@ void CKorvexDlg::OnExit()
 {
     if (!MayDiscardEdits())
         return;
+    EndJournal();
     accept();
 }
 
 void CKorvexDlg::reject()
 {
-    if (MayDiscardEdits())
-        ModalDialog::reject();
+    if (!MayDiscardEdits())
+        return;
+    EndJournal();
+    ModalDialog::reject();
+}
+
+void CKorvexDlg::StartJournal(std::uint32_t length)
+{
+    // An image open read-only takes no change here: its changes are the
+    // other Korvex's to keep.
+    if (document_.IsReadOnly()) {
+        journal_->Remove();
+        return;
+    }
+    const FlashImage& image = state_.image();
+    journal_->Start(state_.files().openPath, std::span(image.bytes.data(), length),
+                    QDateTime::currentMSecsSinceEpoch());
+}
+
+void CKorvexDlg::EndJournal()
+{
+    journal_->Remove();
+}
+
+void CKorvexDlg::ShowJournalProblem()
+{
+    const QString problem = journal_->Problem();
+    if (problem == journalProblem_)
+        return;
+    journalProblem_ = problem;
+    if (!problem.isEmpty())
+        statusLine->setText(problem);
+}
+
+bool CKorvexDlg::OfferRecovery()
+{
+    return recovery_->OfferAtStart(KorvexStateFolder());
 }
 
 bool CKorvexDlg::HasUnsavedEdits() const

@@ -49,8 +49,10 @@ class HistoryStep;
 class ListCommands;
 class ListEvents;
 class ListFilter;
+class JournalWriter;
 class ListSelection;
 class RecordEditing;
+class RecoveryOffer;
 class ShownCharset;
 class SiblingTools;
 class WindowLayout;
@@ -70,6 +72,12 @@ public:
     void OnCommand(int id);
     // System-menu commands; true when handled.
     bool OnSysCommand(int id);
+
+    // At the start: offers back the changes an earlier run that ended
+    // without saving left in its journals. True when an image was recovered.
+    bool OfferRecovery();
+    // The journal of the open image's unsaved changes, kept as they are made.
+    JournalWriter& Journal() const { return *journal_; }
 
     void OnFileOpen();
     // Opens the image file at path as Open does once a file is chosen: the
@@ -180,6 +188,13 @@ private:
     void EditRow(const QModelIndex& shown);
     // Asks before accepted edits that were not saved are thrown away.
     bool MayDiscardEdits();
+    // Begins the journal anew from the open image's first `length` bytes,
+    // as just opened or saved.
+    void StartJournal(std::uint32_t length);
+    // The window ends with nothing left unsaved: no journal is kept.
+    void EndJournal();
+    // Tells in the status line, once, that the journal cannot be written.
+    void ShowJournalProblem();
 
     ProgramState& state_;
     Platform& platform_;
@@ -191,6 +206,9 @@ private:
     // The open image: open, reload, the history bracket, unsaved, save.
     OpenImage document_;
     ImageChanges changes_;
+    // Listens at the door from the start: every change is journalled.
+    std::unique_ptr<JournalWriter> journal_;
+    QString journalProblem_;  // the last told
     std::vector<std::uint64_t> keysBeforeChange_;
     ChannelTree::Chosen chosenBeforeChange_{};
     ChannelTree tree_;
@@ -210,6 +228,7 @@ private:
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<ListCommands> listCommands_;
     std::unique_ptr<CompareCommand> compare_;
+    std::unique_ptr<RecoveryOffer> recovery_;
     HelpWindow* help_ = nullptr;  // made when first asked for; a child of the window
     // Watches the list and the find field; goes first, before the units it
     // hands the events to.

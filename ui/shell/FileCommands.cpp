@@ -87,7 +87,7 @@ bool FileCommands::MayDiscardEdits()
     if (!document_.HasUnsavedEdits())
         return true;
     const QString text = QStringLiteral("%1 has edits that were not saved. Save them first?")
-                             .arg(state_.files().OpenName());
+                             .arg(state_.files().ShownName());
     switch (platform_.AskSaveDiscardCancel(window_, text, QStringLiteral("Korvex"))) {
     case UnsavedAnswer::Save: return Save();
     case UnsavedAnswer::Discard: return true;
@@ -166,6 +166,17 @@ bool FileCommands::OpenFile(const QString& path)
         status += QLatin1Char(' ') + UnprotectedText();
     statusLine_->setText(status);
     return true;
+}
+
+void FileCommands::HoldLockOf(const QString& path)
+{
+    if (path.isEmpty()) {
+        lock_->Release();
+        return;
+    }
+    Claim claim = ClaimFile(path);
+    if (claim.result == ImageLock::Result::Taken)
+        Keep(claim);
 }
 
 bool FileCommands::Save()

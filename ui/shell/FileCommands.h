@@ -48,6 +48,10 @@ public:
     // after the question about unsaved edits; one that is no longer there is
     // said and taken off the list.
     void OpenRecent(const QString& path);
+    // The image was opened by other means (recovered from its journal of
+    // unsaved changes): the window holds the lock of its file at path from
+    // now on, as after Open; an image without a file holds none.
+    void HoldLockOf(const QString& path);
     // Files dropped on the window: one is opened as Open opens it, after the
     // question about unsaved edits; more are refused.
     void Dropped(const QStringList& paths);

@@ -1,0 +1,59 @@
+#pragma once
+// At the start, the changes a Korvex that ended without saving had made are
+// offered back: one question for each journal it left, naming the image, how
+// many changes it holds and when the last was made, and what the crash or
+// the disk did meanwhile, answered by Recover (the default), Discard (asked
+// once more; the journal is put aside until the next start) or Later (kept,
+// and asked again next time). A recovered image is shown unsaved, with the
+// offer to compare it with the file on disk.
+
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QWidget;
+
+namespace korvex {
+
+class ImageChanges;
+class JournalWriter;
+class OpenImage;
+class Platform;
+class ProgramState;
+struct JournalOffer;
+
+class RecoveryOffer {
+public:
+    struct Parts {
+        ProgramState& state;
+        Platform& platform;
+        OpenImage& document;
+        ImageChanges& changes;
+        JournalWriter& writer;
+        QWidget* window;
+        QLabel* statusLine;
+    };
+    struct Show {
+        std::function<void()> opened;                     // shows a newly opened image
+        std::function<void(const QString& path)> compare;  // compares the open image with the file at path
+    };
+
+    RecoveryOffer(Parts parts, Show show) : parts_(parts), show_(std::move(show)) {}
+
+    // Asks about each journal in the state folder `folder` that no running
+    // Korvex is writing, until one is recovered; tells of those that cannot
+    // be read. True when an image was recovered (and is open).
+    bool OfferAtStart(const QString& folder);
+
+private:
+    bool Recover(const JournalOffer& offer);
+
+    Parts parts_;
+    Show show_;
+};
+
+// The question about one journal.
+QString RecoveryQuestion(const JournalOffer& offer);
+
+} // namespace korvex
