@@ -290,6 +290,7 @@ void RecoveryWindowTest::aJournalThatCannotBeReadIsToldOf()
 void RecoveryWindowTest::aJournalThatCannotBeWrittenIsToldOfInTheStatusLine()
 {
     // A file where the state folder should be: nothing can be written there.
+    QVERIFY(QDir().mkpath(QFileInfo(KorvexStateFolder()).path()));
     QFile blocker(KorvexStateFolder());
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();

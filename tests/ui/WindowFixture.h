@@ -69,9 +69,18 @@ class WindowFixture {
 protected:
     WindowFixture(CKorvexApp& app, FakePlatform& platform) : app_(app), platform_(platform) {}
 
-    // The program as it starts: nothing open, nothing listed, no history, the
-    // locale's charset; the platform without answers or records.
+    // The program as it first starts: nothing open, nothing listed, no
+    // history, the locale's charset; the platform without answers or records;
+    // new, empty settings and state folders.
     void ResetProgram()
+    {
+        RestartProgram();
+        UseNewDesktopFolders();
+    }
+
+    // The program as it starts again after it ended: as ResetProgram leaves
+    // it, but with the settings and state folders the last run left.
+    void RestartProgram()
     {
         ProgramState& state = app_.state();
         const auto fresh = std::make_unique<ProgramState>();
@@ -85,7 +94,6 @@ protected:
         state.files() = fresh->files();
         platform_.Reset();
         opened_.clear();
-        UseNewDesktopFolders();
     }
 
     // New, empty settings and state folders, for the windows started from
@@ -160,7 +168,7 @@ protected:
         dlg_->Journal().Flush();
         const QString journal = dlg_->Journal().JournalPath();
         dlg_.reset();
-        ResetProgram();
+        RestartProgram();
         return journal;
     }
 
