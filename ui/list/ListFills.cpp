@@ -2,6 +2,9 @@
 
 #include "db/Queries.h"
 
+#include <QSignalBlocker>
+#include <QTabBar>
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -121,6 +124,16 @@ void ListFills::FillTpPrograms(std::uint16_t selectedTp)
         list.RowTable[row] = radio ? ProgTable::Radio : ProgTable::Tv;
         ++row;
     }
+}
+
+void ShowKindTabs(QTabBar* tabs)
+{
+    const QSignalBlocker quiet(tabs);
+    while (tabs->count() > 0)
+        tabs->removeTab(0);
+    tabs->insertTab(0, QStringLiteral("TV"));
+    tabs->insertTab(1, QStringLiteral("Radio"));
+    tabs->setCurrentIndex(0);
 }
 
 } // namespace korvex

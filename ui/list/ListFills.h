@@ -11,7 +11,13 @@
 
 #include <cstdint>
 
+class QTabBar;
+
 namespace korvex {
+
+// The tabs that choose between the TV and the radio programs, "TV" first and
+// chosen, without telling anyone of the choice.
+void ShowKindTabs(QTabBar* tabs);
 
 class ListFills {
 public:

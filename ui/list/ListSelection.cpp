@@ -114,4 +114,13 @@ bool ListSelection::Any() const
     return view_->selectionModel() && view_->selectionModel()->hasSelection();
 }
 
+void SetUpListView(QTableView* view)
+{
+    view->setShowGrid(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setWordWrap(false);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
 } // namespace korvex

@@ -17,6 +17,12 @@ namespace korvex {
 class ChannelListModel;
 class ListFilter;
 
+// The channel list's own settings: a grid, whole rows selected, several at
+// once, no editing in place, and each cell laid out as one line (rows are one
+// line high and the columns fit their contents, so a cell is never measured
+// for wrapping).
+void SetUpListView(QTableView* view);
+
 class ListSelection {
 public:
     ListSelection(QTableView* view, ListFilter* filter, ChannelListModel* model)

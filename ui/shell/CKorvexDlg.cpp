@@ -1,6 +1,5 @@
 #include "ui/shell/CKorvexDlg.h"
 
-#include "app/JournalWriter.h"
 #include "app/Messages.h"
 #include "app/StateFolder.h"
 #include "res/ResourceIds.h"
@@ -20,6 +19,7 @@
 #include "ui/shell/FileCommands.h"
 #include "ui/shell/FileDrop.h"
 #include "ui/shell/GuideTopic.h"
+#include "ui/shell/JournalKeeping.h"
 #include "ui/shell/ListEvents.h"
 #include "ui/shell/RecoveryOffer.h"
 #include "ui/shell/MainMenu.h"
@@ -30,28 +30,24 @@
 #include "ui/shell/WindowLayout.h"
 #include "ui/widgets/AccessKeys.h"
 #include "ui/widgets/HelpWindow.h"
+#include "ui/widgets/MinimisedIcon.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <optional>
-#include <span>
 
 namespace korvex {
 
@@ -65,7 +61,6 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
       platform_(platform),
       document_(state),
       changes_(state, document_),
-      journal_(std::make_unique<JournalWriter>(KorvexStateFolder())),
       tree_(state)
 {
     // What the user left last time: recent files, layout, folders.
@@ -98,7 +93,7 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
         state.settings(), WindowLayout::Parts{this, channelTree, channelList, findField, kindTabs,
                                               &state.list().radioMode, columns_.get()});
     charset_ = std::make_unique<ShownCharset>(state, listModel_, tree_);
-    changes_.AddListener(*journal_);
+    journal_ = std::make_unique<JournalKeeping>(state, document_, changes_, statusLine);
     changes_.AddListener(*this);
     step_ = std::make_unique<HistoryStep>(changes_, statusLine);
     arrange_ = std::make_unique<ArrangeCommands>(
@@ -107,14 +102,7 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
     editing_ = std::make_unique<RecordEditing>(state, changes_, satEditDlg, tpEditDlg, progEditDlg);
     files_ = std::make_unique<FileCommands>(
         state, platform, document_, this, statusLine,
-        FileCommands::Show{[this] {
-                               StartJournal(state_.image().fileLength);
-                               ShowOpenedImage();
-                           },
-                           [this] {
-                               StartJournal(SavedLength(state_.image()));
-                               ShowSaved();
-                           }});
+        FileCommands::Show{[this] { ShowNewlyOpenedImage(); }, [this] { ShowSaved(); }});
     listCommands_ = std::make_unique<ListCommands>(
         state, platform, document_, *step_,
         ListCommands::Parts{this, editActions, selection_.get(), statusLine, &selectedSat},
@@ -124,27 +112,14 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
         CompareCommand::Parts{this, findField, statusLine, channelList, listModel_, listFilter_, &tree_},
         [this] { FillList(state_.list().ListType); });
     recovery_ = std::make_unique<RecoveryOffer>(
-        RecoveryOffer::Parts{state, platform, document_, changes_, *journal_, this, statusLine},
-        RecoveryOffer::Show{[this] {
-                                files_->HoldLockOf(state_.files().openPath);
-                                ShowOpenedImage();
-                            },
-                            [this](const QString& path) {
-                                QString why;
-                                if (!compare_->Start(path, why))
-                                    ShowWarning(platform_, this, why);
-                            }});
+        RecoveryOffer::Parts{state, platform, document_, changes_, journal_->Writer(), *files_, *compare_, this,
+                             statusLine},
+        [this] { ShowOpenedImage(); });
     events_ = std::make_unique<ListEvents>(ListEvents::Parts{channelList, findField, statusLine, editActions,
                                                              arrange_.get(), find_.get(), compare_.get(),
                                                              selection_.get()},
                                            [this] { OnListOpenKey(); });
     ConnectControls();
-    // The journal is written on a thread of its own: whether it can be
-    // written is looked at every second, so that the user learns of a full
-    // disk soon, without the window waiting for it.
-    auto* journalWatch = new QTimer(this);
-    connect(journalWatch, &QTimer::timeout, this, [this] { ShowJournalProblem(); });
-    journalWatch->start(1000);
     arrange_->Connect([this] { OnSelectAll(); }, [this] { OnFind(); });
 
     appIcon = res::ApplicationIcon();
@@ -195,23 +170,10 @@ bool CKorvexDlg::OnInitDialog()
     std::ranges::fill(image.bytes, std::uint8_t{0});
     image.fileOpened = 0;
 
-    {
-        const QSignalBlocker quiet(kindTabs);
-        while (kindTabs->count() > 0)
-            kindTabs->removeTab(0);
-        kindTabs->insertTab(0, QStringLiteral("TV"));
-        kindTabs->insertTab(1, QStringLiteral("Radio"));
-        kindTabs->setCurrentIndex(0);
-    }
+    ShowKindTabs(kindTabs);
     state_.list().radioMode = 0;
 
-    channelList->setShowGrid(true);
-    channelList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    channelList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // Rows are one line high and the columns fit their contents: a cell is
-    // laid out as one line, not measured for wrapping.
-    channelList->setWordWrap(false);
-    channelList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpListView(channelList);
 
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -248,12 +210,7 @@ void CKorvexDlg::CreateMenuBar()
     charset_->AddMenu(menuBar_, menu.help);
     GiveAccessKeys(menuBar_);
     layout()->setMenuBar(menuBar_);
-    // F10 goes to the menu bar, opening its first menu, as on the desktop.
-    auto* toMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(toMenuBar, &QShortcut::activated, this, [this] {
-        if (!menuBar_->actions().isEmpty())
-            menuBar_->setActiveAction(menuBar_->actions().first());
-    });
+    GoToMenuBarOnF10(this, menuBar_);
 }
 
 void CKorvexDlg::OnNameCharset(const std::string& charset)
@@ -323,7 +280,7 @@ void CKorvexDlg::OnExit()
 {
     if (!MayDiscardEdits())
         return;
-    EndJournal();
+    journal_->End();
     accept();
 }
 
@@ -331,36 +288,13 @@ void CKorvexDlg::reject()
 {
     if (!MayDiscardEdits())
         return;
-    EndJournal();
+    journal_->End();
     ModalDialog::reject();
 }
 
-void CKorvexDlg::StartJournal(std::uint32_t length)
+JournalWriter& CKorvexDlg::Journal() const
 {
-    // An image open read-only takes no change here: its changes are the
-    // other Korvex's to keep.
-    if (document_.IsReadOnly()) {
-        journal_->Remove();
-        return;
-    }
-    const FlashImage& image = state_.image();
-    journal_->Start(state_.files().openPath, std::span(image.bytes.data(), length),
-                    QDateTime::currentMSecsSinceEpoch());
-}
-
-void CKorvexDlg::EndJournal()
-{
-    journal_->Remove();
-}
-
-void CKorvexDlg::ShowJournalProblem()
-{
-    const QString problem = journal_->Problem();
-    if (problem == journalProblem_)
-        return;
-    journalProblem_ = problem;
-    if (!problem.isEmpty())
-        statusLine->setText(problem);
+    return journal_->Writer();
 }
 
 bool CKorvexDlg::OfferRecovery()
@@ -395,17 +329,10 @@ void CKorvexDlg::keyPressEvent(QKeyEvent* event)
 
 void CKorvexDlg::paintEvent(QPaintEvent* event)
 {
-    if (!isMinimized()) {
+    if (isMinimized())
+        PaintMinimisedIcon(*this, appIcon);
+    else
         ModalDialog::paintEvent(event);
-        return;
-    }
-    const int iconWidth = style()->pixelMetric(QStyle::PM_LargeIconSize);
-    const int iconHeight = iconWidth;
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    const int x = (width() - iconWidth + 1) / 2;
-    const int y = (height() - iconHeight + 1) / 2;
-    appIcon.paint(&painter, x, y, iconWidth, iconHeight);
 }
 
 void CKorvexDlg::OnFileOpen()
@@ -435,8 +362,15 @@ void CKorvexDlg::ShowOpenedImage()
     UpdateTitle();
 }
 
+void CKorvexDlg::ShowNewlyOpenedImage()
+{
+    journal_->Opened();
+    ShowOpenedImage();
+}
+
 void CKorvexDlg::ShowSaved()
 {
+    journal_->Saved();
     // A read-only image saved under a name of its own takes changes now.
     UpdateTitle();
     UpdateEditActions();

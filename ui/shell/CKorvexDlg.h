@@ -49,6 +49,7 @@ class HistoryStep;
 class ListCommands;
 class ListEvents;
 class ListFilter;
+class JournalKeeping;
 class JournalWriter;
 class ListSelection;
 class RecordEditing;
@@ -77,7 +78,7 @@ public:
     // without saving left in its journals. True when an image was recovered.
     bool OfferRecovery();
     // The journal of the open image's unsaved changes, kept as they are made.
-    JournalWriter& Journal() const { return *journal_; }
+    JournalWriter& Journal() const;
 
     void OnFileOpen();
     // Opens the image file at path as Open does once a file is chosen: the
@@ -169,7 +170,10 @@ private:
     void ClearView();
     // Shows an image just opened: counters, tree and the list of all programs.
     void ShowOpenedImage();
-    // Shows that the image was saved: the title, and the actions it allows.
+    // An image just opened from its file: its journal begins, and it is shown.
+    void ShowNewlyOpenedImage();
+    // Shows that the image was saved: its journal begins anew, the title, and
+    // the actions it allows.
     void ShowSaved();
     // Before a change: the selected records and the satellite and
     // transponder the tree chose, by their places in the image.
@@ -188,13 +192,6 @@ private:
     void EditRow(const QModelIndex& shown);
     // Asks before accepted edits that were not saved are thrown away.
     bool MayDiscardEdits();
-    // Begins the journal anew from the open image's first `length` bytes,
-    // as just opened or saved.
-    void StartJournal(std::uint32_t length);
-    // The window ends with nothing left unsaved: no journal is kept.
-    void EndJournal();
-    // Tells in the status line, once, that the journal cannot be written.
-    void ShowJournalProblem();
 
     ProgramState& state_;
     Platform& platform_;
@@ -207,8 +204,7 @@ private:
     OpenImage document_;
     ImageChanges changes_;
     // Listens at the door from the start: every change is journalled.
-    std::unique_ptr<JournalWriter> journal_;
-    QString journalProblem_;  // the last told
+    std::unique_ptr<JournalKeeping> journal_;
     std::vector<std::uint64_t> keysBeforeChange_;
     ChannelTree::Chosen chosenBeforeChange_{};
     ChannelTree tree_;

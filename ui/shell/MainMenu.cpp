@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 namespace korvex {
 
@@ -41,6 +42,15 @@ int MenuCommandOf(int id)
     case res::IDC_DUMP: return res::ID_TOOLS_DUMP;
     default: return id;
     }
+}
+
+void GoToMenuBarOnF10(QWidget* window, QMenuBar* bar)
+{
+    auto* toMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), window);
+    QObject::connect(toMenuBar, &QShortcut::activated, bar, [bar] {
+        if (!bar->actions().isEmpty())
+            bar->setActiveAction(bar->actions().first());
+    });
 }
 
 } // namespace korvex

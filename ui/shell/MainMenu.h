@@ -22,6 +22,10 @@ struct MainMenu {
 // action, and nothing else runs it: a button triggers the item it stands for.
 MainMenu BuildMainMenu(QWidget* window, QMenu* editMenu);
 
+// F10 in window goes to the menu bar, opening its first menu, as on the
+// desktop.
+void GoToMenuBarOnF10(QWidget* window, QMenuBar* bar);
+
 // The menu command a button of the window stands for (Open, Save, Upgrade,
 // Dump); any other id as it is.
 int MenuCommandOf(int id);

@@ -7,6 +7,8 @@
 #include "app/ProgramState.h"
 #include "text/NamesCharset.h"
 #include "text/ShownText.h"
+#include "ui/compare/CompareCommand.h"
+#include "ui/shell/FileCommands.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -121,20 +123,23 @@ bool RecoveryOffer::Recover(const JournalOffer& offer)
         ShowWarning(parts_.platform, parts_.window, outcome.refusal);
         return false;
     }
-    // Names are read in the charset detected from the recovered image.
-    parts_.state.nameCharset() = NamesCharset(std::nullopt, parts_.state.database());
-    show_.opened();
+    const QString onDisk = parts_.state.files().openPath;
+    parts_.files.HoldLockOf(onDisk);
+    // Names are read in the charset the user chose for this image before,
+    // else in the one detected from it.
+    parts_.state.nameCharset() = NamesCharset(parts_.state.settings().CharsetFor(onDisk), parts_.state.database());
+    showOpened_();
     parts_.statusLine->setText(QStringLiteral("Recovered %1 of %2 to %3; not saved yet.")
                                    .arg(QString::number(outcome.recovered), ChangesText(outcome.entries),
                                         NameOf(offer)));
-    const QString onDisk = parts_.state.files().openPath;
     if (onDisk.isEmpty()) {
         ShowInformation(parts_.platform, parts_.window, RecoveredText(offer, outcome), kCaption);
         return true;
     }
     const QStringList buttons{QStringLiteral("Compare with the file on disk"), QStringLiteral("OK")};
     if (parts_.platform.AskButtons(parts_.window, RecoveredText(offer, outcome), kCaption, buttons, 1) == 0)
-        show_.compare(onDisk);
+        if (QString why; !parts_.compare.Start(onDisk, why))
+            ShowWarning(parts_.platform, parts_.window, why);
     return true;
 }
 

@@ -16,6 +16,8 @@ class QWidget;
 
 namespace korvex {
 
+class CompareCommand;
+class FileCommands;
 class ImageChanges;
 class JournalWriter;
 class OpenImage;
@@ -31,15 +33,17 @@ public:
         OpenImage& document;
         ImageChanges& changes;
         JournalWriter& writer;
+        FileCommands& files;       // holds the lock of the recovered image's file
+        CompareCommand& compare;   // compares it with the file on disk
         QWidget* window;
         QLabel* statusLine;
     };
-    struct Show {
-        std::function<void()> opened;                     // shows a newly opened image
-        std::function<void(const QString& path)> compare;  // compares the open image with the file at path
-    };
 
-    RecoveryOffer(Parts parts, Show show) : parts_(parts), show_(std::move(show)) {}
+    // `showOpened` shows a newly opened image.
+    RecoveryOffer(Parts parts, std::function<void()> showOpened)
+        : parts_(parts), showOpened_(std::move(showOpened))
+    {
+    }
 
     // Asks about each journal in the state folder `folder` that no running
     // Korvex is writing, until one is recovered; tells of those that cannot
@@ -50,7 +54,7 @@ private:
     bool Recover(const JournalOffer& offer);
 
     Parts parts_;
-    Show show_;
+    std::function<void()> showOpened_;
 };
 
 // The question about one journal.
