@@ -50,6 +50,12 @@ bool OpenImage::Reload()
     return loaded_;
 }
 
+bool OpenImage::TakeDecoded()
+{
+    loaded_ = true;
+    return loaded_;
+}
+
 void OpenImage::Begin()
 {
     state_.history().Begin(state_.image());

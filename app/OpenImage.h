@@ -64,6 +64,9 @@ private:
     // when there is none. The image still has to be decoded again.
     bool Undo();
     bool Redo();
+    // After a writer that decoded the database from the bytes it wrote and
+    // found them loading: the image is loaded as a reload would find it.
+    bool TakeDecoded();
 
     ProgramState& state_;
     bool loaded_ = false;
