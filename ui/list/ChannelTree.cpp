@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 #include <optional>
 
 namespace korvex {
@@ -51,6 +52,14 @@ void ChannelTree::Build()
     auto* satelliteRoot = new QTreeWidgetItem(widget_, {QString::asprintf("Satellite(%d)", db.numSats)});
     treeNodes[1] = {satelliteRoot, kTreeSatelliteRoot, 0, 0};
 
+    // Each satellite's transponders in table order, found in one sorted
+    // list of the transponders instead of a pass over all of them per
+    // satellite.
+    const auto satIdOf = [&](std::uint16_t t) -> std::uint16_t { return db.tps[t].satId; };
+    std::vector<std::uint16_t> bySat(db.numTps);
+    std::iota(bySat.begin(), bySat.end(), std::uint16_t{0});
+    std::ranges::stable_sort(bySat, {}, satIdOf);
+
     // The satellites' nodes are made apart from the tree and put under
     // their root at once: a node added to an item the view shows is a
     // signal to the view, a node added to one it does not show is not.
@@ -63,13 +72,11 @@ void ChannelTree::Build()
         treeNodes[n++] = {satItem, kTreeSatellite, s, 0};
         // Each transponder node remembers the transponder's own index in tps,
         // so it selects that transponder however the table is ordered.
+        const auto own = std::ranges::equal_range(bySat, sat.satId, {}, satIdOf);
         std::size_t k = 0;
-        for (std::uint16_t t = 0; t < db.numTps && k < kMaxTreeTpsPerSat && n < kMaxTreeNodes; ++t) {
-            if (db.tps[t].satId != sat.satId)
-                continue;
-            auto* tpItem = new QTreeWidgetItem(satItem, {TransponderLabel(k, t)});
-            treeNodes[n++] = {tpItem, kTreeTransponder, 0, t};
-            ++k;
+        for (auto it = own.begin(); it != own.end() && k < kMaxTreeTpsPerSat && n < kMaxTreeNodes; ++it, ++k) {
+            auto* tpItem = new QTreeWidgetItem(satItem, {TransponderLabel(k, *it)});
+            treeNodes[n++] = {tpItem, kTreeTransponder, 0, *it};
         }
     }
     satelliteRoot->addChildren(satItems);
