@@ -1,6 +1,7 @@
 #include "ui/list/ListCellDelegate.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QWidget>
@@ -24,6 +25,14 @@ QColor TextColour(const QStyleOptionViewItem& option)
 // A cell the style draws with nothing over its text. The focus frame is
 // drawn over the text of the one current cell: the style draws that cell
 // whole.
+QStaticText PlainStaticText(const QString& text, const QFont& font)
+{
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), font);
+    return laidOut;
+}
+
 bool DrawnAsPlainText(const QStyleOptionViewItem& option)
 {
     constexpr auto kOwnLayout = QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
@@ -36,20 +45,32 @@ bool DrawnAsPlainText(const QStyleOptionViewItem& option)
 
 } // namespace
 
-const QStaticText& ListCellDelegate::LaidOut(const QString& text, const QFont& font) const
+QStaticText ListCellDelegate::LaidOut(const QString& text, const QFont& font) const
 {
-    if (font != font_ || texts_.size() >= kMaxKeptTexts) {
-        texts_.clear();
-        font_ = font;
-    }
+    KeepFont(font);
     auto it = texts_.find(text);
-    if (it == texts_.end()) {
-        QStaticText laidOut(text);
-        laidOut.setTextFormat(Qt::PlainText);
-        laidOut.prepare(QTransform(), font);
-        it = texts_.insert(text, laidOut);
-    }
+    if (it == texts_.end())
+        it = texts_.insert(text, PlainStaticText(text, font));
     return *it;
+}
+
+QStaticText ListCellDelegate::Elided(const QString& text, const QFont& font, Qt::TextElideMode mode, int width) const
+{
+    KeepFont(font);
+    const ElidedKey key{text, width * 4 + static_cast<int>(mode)};
+    auto it = elided_.find(key);
+    if (it == elided_.end())
+        it = elided_.insert(key, PlainStaticText(QFontMetrics(font).elidedText(text, mode, width), font));
+    return *it;
+}
+
+void ListCellDelegate::KeepFont(const QFont& font) const
+{
+    if (font == font_ && texts_.size() < kMaxKeptTexts && elided_.size() < kMaxKeptTexts)
+        return;
+    texts_.clear();
+    elided_.clear();
+    font_ = font;
 }
 
 void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -65,12 +86,13 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     // The style's text margins: the focus frame's and one pixel more.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = cell.rect.adjusted(margin, 0, -margin, 0);
-    const QStaticText& text = LaidOut(cell.text, cell.font);
+    QStaticText text = LaidOut(cell.text, cell.font);
+    // The line's height is the whole text's, also when it is elided, as the
+    // style has it: the text wider than the cell is elided as the style
+    // elides it, by the font's metrics, to the width of the text's room.
     const QSizeF size = text.size();
-    if (size.width() > textRect.width()) {  // elided by the style
-        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
-        return;
-    }
+    if (size.width() > textRect.width())
+        text = Elided(cell.text, cell.font, cell.textElideMode, textRect.width());
     // The background, the selection and the focus frame, then the text.
     cell.text.clear();
     cell.features &= ~QStyleOptionViewItem::HasDisplay;

@@ -4,14 +4,16 @@
 // out three times at every paint (to size it, to elide it and to draw it),
 // which was most of the cost of drawing a screenful of rows; a list shows
 // the same numbers and names paint after paint, so each text is laid out
-// once. A text wider than its cell, which the style elides, and any cell
-// with an icon or a check box are drawn by the style as before.
+// once, and a text too wide for its cell is elided once per width. Any cell
+// with an icon or a check box is drawn by the style as before.
 
 #include <QFont>
 #include <QHash>
 #include <QStaticText>
 #include <QString>
 #include <QStyledItemDelegate>
+
+#include <utility>
 
 namespace korvex {
 
@@ -22,11 +24,17 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    const QStaticText& LaidOut(const QString& text, const QFont& font) const;
+    QStaticText LaidOut(const QString& text, const QFont& font) const;
+    QStaticText Elided(const QString& text, const QFont& font, Qt::TextElideMode mode, int width) const;
+    // Empties what is kept when the font changes or when it has grown past
+    // a bound far above a screenful's worth.
+    void KeepFont(const QFont& font) const;
 
-    // The texts drawn, laid out in font_; emptied when the font changes or
-    // when they grow past a bound far above a screenful's worth.
+    // The texts drawn, laid out in font_; and the texts elided, by their
+    // text, width and elide mode.
+    using ElidedKey = std::pair<QString, int>;
     mutable QHash<QString, QStaticText> texts_;
+    mutable QHash<ElidedKey, QStaticText> elided_;
     mutable QFont font_;
 };
 
