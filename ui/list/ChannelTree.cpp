@@ -25,7 +25,38 @@ void AppendPadded(QString& text, int value, int width)
     text += QLatin1String(digits, length);
 }
 
+// A node of the tree: an item with, while it is marked, the mark's look.
+class NodeItem final : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    QVariant data(int column, int role) const override
+    {
+        if (mark && column == 0) {
+            switch (role) {
+            case Qt::BackgroundRole: return mark->ground;
+            case Qt::FontRole: return mark->font;
+            case Qt::ToolTipRole: return mark->tip;
+            default: break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    std::shared_ptr<const NodeMark> mark;
+};
+
 } // namespace
+
+void ChannelTree::SetMark(const TreeNode& node, std::shared_ptr<const NodeMark> mark)
+{
+    static_cast<NodeItem*>(node.item)->mark = std::move(mark);
+}
+
+bool ChannelTree::Marked(const TreeNode& node)
+{
+    return static_cast<const NodeItem*>(node.item)->mark != nullptr;
+}
 
 ChannelTree::Source ChannelTree::SourceNow() const
 {
@@ -47,9 +78,9 @@ void ChannelTree::Build()
     widget_->clear();
     treeNodes.fill(TreeNode{});
 
-    auto* allPrograms = new QTreeWidgetItem(widget_, {QStringLiteral("AllPrograms")});
+    auto* allPrograms = new NodeItem(widget_, {QStringLiteral("AllPrograms")});
     treeNodes[0] = {allPrograms, kTreeAllPrograms, 0, 0};
-    auto* satelliteRoot = new QTreeWidgetItem(widget_, {QString::asprintf("Satellite(%d)", db.numSats)});
+    auto* satelliteRoot = new NodeItem(widget_, {QString::asprintf("Satellite(%d)", db.numSats)});
     treeNodes[1] = {satelliteRoot, kTreeSatelliteRoot, 0, 0};
 
     // Each satellite's transponders in table order, found in one sorted
@@ -67,7 +98,7 @@ void ChannelTree::Build()
     std::size_t n = 2;
     for (std::uint16_t s = 0; s < db.numSats && n < kMaxTreeNodes; ++s) {
         const SatRecord& sat = db.sats[s];
-        auto* satItem = new QTreeWidgetItem(QStringList{SatelliteLabel(s)});
+        auto* satItem = new NodeItem(QStringList{SatelliteLabel(s)});
         satItems.push_back(satItem);
         treeNodes[n++] = {satItem, kTreeSatellite, s, 0};
         // Each transponder node remembers the transponder's own index in tps,
@@ -75,7 +106,7 @@ void ChannelTree::Build()
         const auto own = std::ranges::equal_range(bySat, sat.satId, {}, satIdOf);
         std::size_t k = 0;
         for (auto it = own.begin(); it != own.end() && k < kMaxTreeTpsPerSat && n < kMaxTreeNodes; ++it, ++k) {
-            auto* tpItem = new QTreeWidgetItem(satItem, {TransponderLabel(k, *it)});
+            auto* tpItem = new NodeItem(satItem, {TransponderLabel(k, *it)});
             treeNodes[n++] = {tpItem, kTreeTransponder, 0, *it};
         }
     }
