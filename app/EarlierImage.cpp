@@ -23,7 +23,8 @@ QString LoadEarlierImage(const QString& path, EarlierImage& earlier)
 {
     auto image = std::make_unique<FlashImage>();
     auto db = std::make_unique<ChannelDatabase>();
-    if (QString why = LoadImageFile(path, *image, *db); !why.isEmpty())
+    // Only read: no write guard is made for it.
+    if (QString why = LoadImageFile(path, *image, *db, LoadPurpose::ReadOnly); !why.isEmpty())
         return why;
     earlier.ownNames = NamesCharset(std::nullopt, *db);
     earlier.image = std::move(image);

@@ -17,20 +17,21 @@ void ImageChanges::RemoveListener(ImageChangeListener& listener)
     std::erase(listeners_, &listener);
 }
 
-bool ImageChanges::Apply(ImageChangeKind kind, const std::string& label, const std::function<bool()>& write)
+bool ImageChanges::Apply(ImageChangeKind kind, const std::string& label, const std::function<ImageWrite()>& write)
 {
     if (!document_.IsLoaded() || document_.IsReadOnly())
         return false;
     TellChanging();
     document_.Begin();
-    if (!write()) {
+    const ImageWrite written = write();
+    if (!written.made) {
         document_.Revert();
         return false;
     }
     // A change that came out byte for byte as it was is no step, but it was
     // made: the editor's OK on fields left as they were, say.
     const bool recorded = document_.Commit(label);
-    const bool loads = document_.Reload();
+    const bool loads = written.decoded ? document_.TakeDecoded() : document_.Reload();
     const ImageHistory& history = state_.history();
     TellChanged({kind, label, recorded ? history.UndoRanges() : std::span<const ImageHistory::Range>(), loads});
     return true;

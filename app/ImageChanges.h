@@ -20,6 +20,17 @@ namespace korvex {
 class OpenImage;
 class ProgramState;
 
+// What a writer run through the door did: whether it made its change, and
+// whether it left the database decoded from the bytes it wrote (a writer
+// that checks its own result by decoding it), so that the door does not
+// decode the same bytes again.
+struct ImageWrite {
+    ImageWrite(bool made) : made(made) {}
+    ImageWrite(bool made, bool decoded) : made(made), decoded(decoded) {}
+    bool made = false;
+    bool decoded = false;
+};
+
 class ImageChanges {
 public:
     ImageChanges(ProgramState& state, OpenImage& document) : state_(state), document_(document) {}
@@ -31,9 +42,10 @@ public:
 
     // Runs `write` on the open image as one step named `label`. `write`
     // returns whether it made its change; when it did not, whatever it wrote
-    // is put back and no change is told. False, without running `write`,
-    // while no image is loaded or the image is read-only.
-    bool Apply(ImageChangeKind kind, const std::string& label, const std::function<bool()>& write);
+    // is put back and no change is told. The image is decoded again unless
+    // `write` says it left the database decoded. False, without running
+    // `write`, while no image is loaded or the image is read-only.
+    bool Apply(ImageChangeKind kind, const std::string& label, const std::function<ImageWrite()>& write);
 
     // Takes the last step back, or makes the last step taken back again.
     // The step's name, or nothing when there is no step to take or the image

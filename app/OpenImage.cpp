@@ -11,7 +11,7 @@
 
 namespace korvex {
 
-QString LoadImageFile(const QString& path, FlashImage& image, ChannelDatabase& db)
+QString LoadImageFile(const QString& path, FlashImage& image, ChannelDatabase& db, LoadPurpose purpose)
 {
     std::error_code why;
     switch (TakeInFile(image, std::filesystem::path(QFile::encodeName(path).toStdString()), &why)) {
@@ -23,7 +23,7 @@ QString LoadImageFile(const QString& path, FlashImage& image, ChannelDatabase& d
     case TakeInResult::Taken:
         break;
     }
-    if (!LoadDatabase(image, db))
+    if (!LoadDatabase(image, db, purpose))
         return kBinFileNotRight;
     return {};
 }
@@ -68,6 +68,12 @@ bool OpenImage::IsLoaded() const
 bool OpenImage::Reload()
 {
     loaded_ = LoadDatabase(state_.image(), state_.database());
+    return loaded_;
+}
+
+bool OpenImage::TakeDecoded()
+{
+    loaded_ = true;
     return loaded_;
 }
 

@@ -6,6 +6,7 @@
 // image comes through ImageChanges, which brackets it here.
 
 #include "app/ProgramState.h"
+#include "db/LoadDatabase.h"
 
 #include <QString>
 
@@ -18,9 +19,10 @@ namespace korvex {
 // What the user is told of a file that is no image of a box.
 inline const QString kBinFileNotRight = QStringLiteral("The bin file is not right!");
 
-// Takes the file at path into image and decodes it into db. Empty when it
-// loads, otherwise why not, for the user.
-QString LoadImageFile(const QString& path, FlashImage& image, ChannelDatabase& db);
+// Takes the file at path into image and decodes it into db, for `purpose`.
+// Empty when it loads, otherwise why not, for the user.
+QString LoadImageFile(const QString& path, FlashImage& image, ChannelDatabase& db,
+                      LoadPurpose purpose = LoadPurpose::Change);
 
 class OpenImage {
 public:
@@ -83,6 +85,9 @@ private:
     // when there is none. The image still has to be decoded again.
     bool Undo();
     bool Redo();
+    // After a writer that decoded the database from the bytes it wrote and
+    // found them loading: the image is loaded as a reload would find it.
+    bool TakeDecoded();
 
     // Adopts the incoming image, which has just loaded, as the open one.
     void Adopt(const QString& path, Access access);

@@ -335,7 +335,9 @@ ChangeOutcome ApplyCarryOver(FlashImage& image, ChannelDatabase& db, const Carry
     }
     if (!decoded && !decode())
         return refused("the image would no longer be read as before");
-    return ChangeOutcome::Written();
+    ChangeOutcome written = ChangeOutcome::Written();
+    written.decoded = true;
+    return written;
 }
 
 } // namespace korvex

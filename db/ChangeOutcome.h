@@ -28,6 +28,9 @@ struct ChangeOutcome {
     // which were therefore kept.
     std::uint32_t keptTransponders = 0;
     std::uint32_t keptPrograms = 0;
+    // The writer decoded the database from the image as it left it, so that
+    // whoever shows the image need not decode it again.
+    bool decoded = false;
 
     static ChangeOutcome Written()
     {

@@ -471,7 +471,9 @@ ChangeOutcome ApplyCleanUp(FlashImage& image, ChannelDatabase& db, const CleanUp
         LoadDatabase(image, db);
         return ChangeOutcome::Refused("the image would no longer be read as before");
     }
-    return outcome;
+    ChangeOutcome written = outcome;
+    written.decoded = true;
+    return written;
 }
 
 } // namespace korvex

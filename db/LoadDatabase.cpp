@@ -175,7 +175,7 @@ void CountRecords(ChannelDatabase& db)
     }
 }
 
-bool LoadDatabase(FlashImage& image, ChannelDatabase& db)
+bool LoadDatabase(FlashImage& image, ChannelDatabase& db, LoadPurpose purpose)
 {
     // The database starts empty: the counts here, the records they held once
     // decoding is done (or at once when the image is refused). satTps belongs
@@ -199,7 +199,10 @@ bool LoadDatabase(FlashImage& image, ChannelDatabase& db)
     LoadPrograms(image, db);
     ZeroBeyondCounts(db, before);
     CountRecords(db);
-    image.guard = std::make_shared<const WriteGuard>(WriteGuard::Of(image, db, features));
+    if (purpose == LoadPurpose::Change)
+        image.guard = std::make_shared<const WriteGuard>(WriteGuard::Of(image, db, features));
+    else
+        image.guard.reset();
     return true;
 }
 

@@ -4,10 +4,29 @@
 #include "db/WriteGuard.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 namespace korvex {
+namespace {
+
+// Why a program's record may not take a new name, or empty: what
+// WriteRefusal says. A table none of whose held records the guard refuses
+// (counted once at load) only has to show that the program's entry still
+// points at its record; thousands of names are then not asked one by one.
+std::string_view RenameRefusal(const FlashImage& image, const WriteGuard& guard, const ProgRecord& prog)
+{
+    const BlockId id = BlockOf(prog.table);
+    if (guard.ReadOnlyRecords(id) != 0)
+        return WriteRefusal(image, prog);
+    const FoundBlock& block = guard.LoadedLandmarks().blocks[static_cast<std::size_t>(id)];
+    const std::optional<std::uint32_t> word = EntryWordAt(image, block, prog.tableIndex);
+    return word && RecordOffsetOf(*word) == RecordOffsetOf(prog.entryWord) ? std::string_view() : kEntryMissingText;
+}
+
+} // namespace
+
 // Records are held in entry order: the entry's position is found by halving.
 const ProgRecord* HeldProgram(const ChannelDatabase& db, const ProgramEntry& entry)
 {
@@ -19,7 +38,8 @@ const ProgRecord* HeldProgram(const ChannelDatabase& db, const ProgramEntry& ent
 
 ChangeOutcome RenamePrograms(FlashImage& image, const ChannelDatabase& db, std::span<const ProgramRename> renames)
 {
-    if (!GuardOf(image))
+    const WriteGuard* guard = GuardOf(image);
+    if (!guard)
         return ChangeOutcome::Refused(kNotLoadedText);
     std::vector<ByteSpan> owned;
     owned.reserve(renames.size());
@@ -33,7 +53,7 @@ ChangeOutcome RenamePrograms(FlashImage& image, const ChannelDatabase& db, std::
             return ChangeOutcome::Refused(kNoSuchProgramText);
         if (rename.name.size() > kNameBytes)
             return ChangeOutcome::Refused(kNameTooLongText);
-        if (std::string_view why = WriteRefusal(image, *prog); !why.empty())
+        if (std::string_view why = RenameRefusal(image, *guard, *prog); !why.empty())
             return ChangeOutcome::Refused(why);
         const std::uint64_t at = RecordOffsetOf(prog->entryWord) + kProgNameOffset;
         const auto [first, added] = nameOfRecord.try_emplace(at, &rename);

@@ -4,6 +4,7 @@
 #include "app/ImageChanges.h"
 #include "app/OpenImage.h"
 #include "db/Encoders.h"
+#include "db/LoadDatabase.h"
 #include "samples/ImageBuilder.h"
 #include "tests/ui/TestFiles.h"
 
@@ -180,6 +181,32 @@ TEST_F(ImageChangesTest, AReadOnlyImageTakesNoChangeAndSaysWhyUntilItIsSavedAsTh
     ASSERT_EQ(document_.Open(path), QString());
     EXPECT_FALSE(document_.IsReadOnly());
     EXPECT_TRUE(door_.Apply(ImageChangeKind::Edit, "edit", [&] { return Rename("Hotbird"); }));
+}
+
+TEST_F(ImageChangesTest, AWriterThatDecodedWhatItWroteIsNotDecodedAgain)
+{
+    // The writer decodes what it wrote, as the list commands do to check it,
+    // then marks the database where no decode would: the mark stays only
+    // when the door trusts the writer's decode. (A marked record is written
+    // with its mark by the next rename: the marking case comes last.)
+    const std::uint16_t mark = 0xBEEF;
+    const struct {
+        bool saysDecoded;
+        bool markStays;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saysDecoded ? "says it decoded" : "says nothing");
+        ASSERT_TRUE(door_.Apply(ImageChangeKind::ListCommand, "Clean up", [&] {
+            const bool renamed = Rename(c.saysDecoded ? "Hotbird" : "Orbit");
+            LoadDatabase(state_->image(), state_->database());
+            state_->database().sats[0].satId = mark;
+            return ImageWrite{renamed, c.saysDecoded};
+        }));
+        EXPECT_EQ(state_->database().sats[0].satId == mark, c.markStays);
+        EXPECT_TRUE(document_.IsLoaded());
+        EXPECT_TRUE(recorder_.told.back().loads);
+    }
+    EXPECT_EQ(recorder_.told.size(), 2u);
 }
 
 } // namespace

@@ -117,7 +117,9 @@ TEST(CarryOver, RestoresOrderFavouritesAndLocksAndLeavesNewProgramsAfter)
         LoadedImage arranged(images.arranged), rescan(images.rescan);
         const ChannelMatch match = MatchChannels(*arranged.db, *rescan.db);
         const CarryOverPlan plan = PlanCarryOver(*rescan.image, *rescan.db, *arranged.db, match, {});
-        ASSERT_TRUE(ApplyCarryOver(*rescan.image, *rescan.db, plan).done);
+        const ChangeOutcome outcome = ApplyCarryOver(*rescan.image, *rescan.db, plan);
+        ASSERT_TRUE(outcome.done);
+        EXPECT_TRUE(outcome.decoded && rescan.DecodedAsItStands()) << "the database is the image as written";
 
         ASSERT_TRUE(rescan.Reload());
         for (const ProgTable table : kTables) {
@@ -141,7 +143,9 @@ TEST(CarryOver, DeletesTheNewProgramsWhenAsked)
     CarryOverChoices choices;
     choices.deleteUnmatched = true;
     const CarryOverPlan plan = carried.Plan(choices);
-    ASSERT_TRUE(carried.Apply(plan).done);
+    const ChangeOutcome outcome = carried.Apply(plan);
+    ASSERT_TRUE(outcome.done);
+    EXPECT_TRUE(outcome.decoded && carried.rescan.DecodedAsItStands()) << "the database is the image as written";
     ASSERT_TRUE(carried.rescan.Reload());
     for (const ProgTable table : kTables) {
         const RescanExpectation& expected = carried.images.expected[IndexOf(table)];
@@ -271,7 +275,9 @@ TEST(CarryOver, NamesAreWrittenIntoTheRecordsWhenAsked)
     const NameBytes carried{'R', 'a', 'i', ' ', '3', 0, 'T', 'G', 'R', 0, 0, 0};
     ASSERT_EQ(plan.tables[0].names.size(), 1u);
     EXPECT_EQ(plan.tables[0].names[0], (NameCarry{0, Name("RAI 3 TGR"), carried}));
-    ASSERT_TRUE(ApplyCarryOver(*current.image, *current.db, plan).done);
+    const ChangeOutcome outcome = ApplyCarryOver(*current.image, *current.db, plan);
+    ASSERT_TRUE(outcome.done);
+    EXPECT_TRUE(outcome.decoded && current.DecodedAsItStands()) << "the database is the image as written";
 
     const std::uint32_t record = built.RecordOffset(BlockId::TvPrograms, 0);
     for (std::uint32_t at = 0; at < kImageCapacity; ++at) {

@@ -305,6 +305,8 @@ TEST(CleanUp, DeletesTheEntriesOnlyAsOneUndoableChange)
     EXPECT_EQ(loaded.db->numTv, 5u);
     EXPECT_EQ(NameView(loaded.db->tvProgs[2].progName), "Rai 3");
     EXPECT_EQ(loaded.db->tvProgs[2].serviceId, 102u);
+    EXPECT_TRUE(outcome.decoded);
+    EXPECT_TRUE(loaded.DecodedAsItStands());
 
     ASSERT_TRUE(history.Undo(image));
     EXPECT_TRUE(image.bytes == original);

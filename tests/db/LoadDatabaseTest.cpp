@@ -1,4 +1,6 @@
+#include "db/Encoders.h"
 #include "db/LoadDatabase.h"
+#include "db/WriteGuard.h"
 #include "samples/ImageBuilder.h"
 #include "tests/support/LoadedImage.h"
 
@@ -74,6 +76,31 @@ TEST(LoadDatabase, LoadsTheSmallestUsefulImage)
     EXPECT_EQ(loaded.db->numTps + loaded.db->numTv + loaded.db->numRadio + loaded.db->numProgs, 0);
     EXPECT_EQ(loaded.db->sats[0].satId, 42);
     EXPECT_EQ(loaded.db->sats[0].entryWord, 0x00001000u);
+}
+
+// An image loaded only to be read (an earlier file beside the open one)
+// decodes as one loaded to be changed, but gets no write guard: writers
+// refuse it as not loaded.
+TEST(LoadDatabase, AnImageOnlyReadDecodesAlikeAndTakesNoWrite)
+{
+    ImageBuilder builder(1);
+    builder.AddSat(Sat(1, "ASTRA")).AddTp(Tp(10, 1)).AddTv(Prog(1, 10, 0x100)).AddRadio(Prog(1, 10, 0));
+    const BuiltImage built = builder.Build();
+    const LoadedImage changed(built);
+    ASSERT_TRUE(changed.loaded);
+    const auto image = testing::MakeFlashImage(built.bytes);
+    const auto db = std::make_unique<ChannelDatabase>();
+    ASSERT_TRUE(LoadDatabase(*image, *db, LoadPurpose::ReadOnly));
+    EXPECT_TRUE(std::ranges::equal(db->Sats(), changed.db->Sats()));
+    EXPECT_TRUE(std::ranges::equal(db->Tps(), changed.db->Tps()));
+    EXPECT_TRUE(std::ranges::equal(db->AllProgs(), changed.db->AllProgs()));
+    EXPECT_EQ(db->loadAccount, changed.db->loadAccount);
+    EXPECT_NE(GuardOf(*changed.image), nullptr);
+    EXPECT_EQ(GuardOf(*image), nullptr);
+    SatRecord renamed = db->sats[0];
+    renamed.satName = Name("HOTBIRD");
+    EXPECT_FALSE(EncodeSat(*image, renamed));
+    EXPECT_TRUE(std::equal(built.bytes.begin(), built.bytes.end(), image->bytes.begin()));
 }
 
 TEST(LoadDatabase, FourEmptyTablesLoadWithEveryCountZero)

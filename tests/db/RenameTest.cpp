@@ -130,6 +130,20 @@ TEST(RenamePrograms, RefusesWithoutWritingAnything)
         EXPECT_TRUE(Snapshot(*loaded.image, built.bytes.size()) == built.bytes);
     }
 
+    // An entry pointed elsewhere since the load, in a table with no
+    // read-only record: the program is no longer there to rename.
+    {
+        LoadedImage loaded(built);
+        ASSERT_TRUE(loaded.loaded);
+        testing::Bytes moved = built.bytes;
+        testing::PutEntry(moved, built.EntryOffset(BlockId::TvPrograms, 1), 0x7F,
+                          built.RecordOffset(BlockId::TvPrograms, 2));
+        std::ranges::copy(moved, loaded.image->bytes.begin());
+        const ProgramRename renames[] = {{{ProgTable::Tv, 0}, "Fine"}, {{ProgTable::Tv, 1}, "Gone"}};
+        EXPECT_EQ(RenamePrograms(*loaded.image, *loaded.db, renames).refusal, kEntryMissingText);
+        EXPECT_TRUE(Snapshot(*loaded.image, moved.size()) == moved);
+    }
+
     // An image that was never loaded has no guard.
     const auto unloaded = testing::MakeFlashImage(built.bytes);
     const ChannelDatabase empty;

@@ -7,6 +7,7 @@
 #include "db/LoadDatabase.h"
 #include "samples/ImageBuilder.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace korvex::testing {
@@ -24,6 +25,17 @@ struct LoadedImage {
     explicit LoadedImage(const ImageBuilder& builder) : LoadedImage(builder.Build()) {}
 
     bool Reload() { return loaded = LoadDatabase(*image, *db); }
+
+    // Whether db holds what decoding the image as it now stands gives: what
+    // a writer that says it left the database decoded must make true.
+    bool DecodedAsItStands() const
+    {
+        const auto fresh = std::make_unique<ChannelDatabase>();
+        return LoadDatabase(*image, *fresh) && std::ranges::equal(db->Sats(), fresh->Sats()) &&
+               std::ranges::equal(db->Tps(), fresh->Tps()) && std::ranges::equal(db->AllProgs(), fresh->AllProgs()) &&
+               std::ranges::equal(db->TvProgs(), fresh->TvProgs()) &&
+               std::ranges::equal(db->RadioProgs(), fresh->RadioProgs()) && db->loadAccount == fresh->loadAccount;
+    }
 };
 
 } // namespace korvex::testing

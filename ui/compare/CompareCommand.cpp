@@ -25,6 +25,7 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace korvex {
@@ -231,17 +232,14 @@ void CompareCommand::MarkTree(bool marks)
     const ChannelTree& tree = *parts_.tree;
     QTreeWidget* widget =
         tree.numTreeNodes > 0 && tree.treeNodes[0].item ? tree.treeNodes[0].item->treeWidget() : nullptr;
-    // Every change to an item is a signal to the tree's view, which looks
-    // for the item among all the rows it shows: thousands of nodes marked at
-    // once cost more than one layout of the whole tree. The view lays the
-    // tree out again once, afterwards.
-    std::optional<QSignalBlocker> quiet;
-    if (widget)
-        quiet.emplace(widget->model());
+    // A mark tells the tree's view nothing: the view lays the tree out again
+    // once, afterwards, when any node's mark changed.
     bool changed = false;
     // What a node is given is the same for every node: made once.
-    const QVariant markedGround = QBrush(kTreeMarkGround);
-    const QString markedTip = QStringLiteral("Changed since %1").arg(earlier_.fileName);
+    QFont bold;
+    bold.setBold(true);
+    const auto mark = std::make_shared<const NodeMark>(
+        NodeMark{QBrush(kTreeMarkGround), bold, QStringLiteral("Changed since %1").arg(earlier_.fileName)});
     for (std::size_t n = 0; n < tree.numTreeNodes; ++n) {
         const TreeNode& node = tree.treeNodes[n];
         if (!node.item)
@@ -251,18 +249,9 @@ void CompareCommand::MarkTree(bool marks)
             marked = marks_.SatelliteMarked(node.satIndex);
         else if (marks && node.kind == kTreeTransponder)
             marked = marks_.TransponderMarked(node.tpIndex);
-        // Only the nodes whose mark changes are touched. The ground says
-        // whether a node carries the mark.
-        if (marked == node.item->data(0, Qt::BackgroundRole).isValid())
-            continue;
-        changed = true;
-        node.item->setData(0, Qt::BackgroundRole, marked ? markedGround : QVariant());
-        QFont font = node.item->font(0);
-        font.setBold(marked);
-        node.item->setFont(0, font);
-        node.item->setToolTip(0, marked ? markedTip : QString());
+        changed = changed || marked != ChannelTree::Marked(node);
+        ChannelTree::SetMark(node, marked ? mark : nullptr);
     }
-    quiet.reset();
     if (widget && changed) {
         widget->doItemsLayout();
         widget->viewport()->update();

@@ -21,13 +21,14 @@ constexpr std::uint32_t kNone = 0xFFFFFFFF;
 template <typename Record>
 std::vector<std::uint32_t> IndexByPosition(std::span<const Record> records)
 {
-    std::vector<std::uint32_t> index;
-    for (std::uint32_t i = 0; i < records.size(); ++i) {
-        const std::uint32_t position = records[i].tableIndex;
-        if (position >= index.size())
-            index.resize(position + 1, kNone);
-        index[position] = i;
-    }
+    // Sized once: records come in entry order, and growing by one position
+    // at a time cost more than the rest.
+    std::uint32_t size = 0;
+    for (const Record& record : records)
+        size = std::max(size, record.tableIndex + 1);
+    std::vector<std::uint32_t> index(size, kNone);
+    for (std::uint32_t i = 0; i < records.size(); ++i)
+        index[records[i].tableIndex] = i;
     return index;
 }
 
@@ -100,12 +101,12 @@ QString NumberText(const ListNumber& number, bool withTab)
 // The current position of each earlier entry position both images hold.
 std::vector<std::uint32_t> CurrentPositions(const TableDifference& table)
 {
-    std::vector<std::uint32_t> current;
-    for (const auto& [before, after] : table.pairs) {
-        if (before >= current.size())
-            current.resize(before + 1, kNone);
+    std::uint32_t size = 0;
+    for (const auto& pair : table.pairs)
+        size = std::max(size, pair.first + 1);
+    std::vector<std::uint32_t> current(size, kNone);
+    for (const auto& [before, after] : table.pairs)
         current[before] = after;
-    }
     return current;
 }
 

@@ -235,6 +235,14 @@ void ChannelListModel::ClearRows()
     EndFill();
 }
 
+QModelIndex ChannelListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || row >= static_cast<int>(rows_.size()) ||
+        column >= static_cast<int>(columns_.size()) + (marks_ ? 1 : 0))
+        return {};
+    return createIndex(row, column);
+}
+
 int ChannelListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());

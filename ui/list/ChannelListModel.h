@@ -88,6 +88,9 @@ public:
     static std::uint64_t SatelliteKey(const SatRecord& sat);
     static std::uint64_t TransponderKey(const TpRecord& tp);
 
+    // The filter asks for an index at every comparison of a sort, thousands
+    // of times a refill: answered from the row and column counts directly.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

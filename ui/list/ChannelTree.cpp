@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 #include <optional>
 
 namespace korvex {
@@ -24,7 +25,38 @@ void AppendPadded(QString& text, int value, int width)
     text += QLatin1String(digits, length);
 }
 
+// A node of the tree: an item with, while it is marked, the mark's look.
+class NodeItem final : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    QVariant data(int column, int role) const override
+    {
+        if (mark && column == 0) {
+            switch (role) {
+            case Qt::BackgroundRole: return mark->ground;
+            case Qt::FontRole: return mark->font;
+            case Qt::ToolTipRole: return mark->tip;
+            default: break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    std::shared_ptr<const NodeMark> mark;
+};
+
 } // namespace
+
+void ChannelTree::SetMark(const TreeNode& node, std::shared_ptr<const NodeMark> mark)
+{
+    static_cast<NodeItem*>(node.item)->mark = std::move(mark);
+}
+
+bool ChannelTree::Marked(const TreeNode& node)
+{
+    return static_cast<const NodeItem*>(node.item)->mark != nullptr;
+}
 
 ChannelTree::Source ChannelTree::SourceNow() const
 {
@@ -46,10 +78,18 @@ void ChannelTree::Build()
     widget_->clear();
     treeNodes.fill(TreeNode{});
 
-    auto* allPrograms = new QTreeWidgetItem(widget_, {QStringLiteral("AllPrograms")});
+    auto* allPrograms = new NodeItem(widget_, {QStringLiteral("AllPrograms")});
     treeNodes[0] = {allPrograms, kTreeAllPrograms, 0, 0};
-    auto* satelliteRoot = new QTreeWidgetItem(widget_, {QString::asprintf("Satellite(%d)", db.numSats)});
+    auto* satelliteRoot = new NodeItem(widget_, {QString::asprintf("Satellite(%d)", db.numSats)});
     treeNodes[1] = {satelliteRoot, kTreeSatelliteRoot, 0, 0};
+
+    // Each satellite's transponders in table order, found in one sorted
+    // list of the transponders instead of a pass over all of them per
+    // satellite.
+    const auto satIdOf = [&](std::uint16_t t) -> std::uint16_t { return db.tps[t].satId; };
+    std::vector<std::uint16_t> bySat(db.numTps);
+    std::iota(bySat.begin(), bySat.end(), std::uint16_t{0});
+    std::ranges::stable_sort(bySat, {}, satIdOf);
 
     // The satellites' nodes are made apart from the tree and put under
     // their root at once: a node added to an item the view shows is a
@@ -58,18 +98,16 @@ void ChannelTree::Build()
     std::size_t n = 2;
     for (std::uint16_t s = 0; s < db.numSats && n < kMaxTreeNodes; ++s) {
         const SatRecord& sat = db.sats[s];
-        auto* satItem = new QTreeWidgetItem(QStringList{SatelliteLabel(s)});
+        auto* satItem = new NodeItem(QStringList{SatelliteLabel(s)});
         satItems.push_back(satItem);
         treeNodes[n++] = {satItem, kTreeSatellite, s, 0};
         // Each transponder node remembers the transponder's own index in tps,
         // so it selects that transponder however the table is ordered.
+        const auto own = std::ranges::equal_range(bySat, sat.satId, {}, satIdOf);
         std::size_t k = 0;
-        for (std::uint16_t t = 0; t < db.numTps && k < kMaxTreeTpsPerSat && n < kMaxTreeNodes; ++t) {
-            if (db.tps[t].satId != sat.satId)
-                continue;
-            auto* tpItem = new QTreeWidgetItem(satItem, {TransponderLabel(k, t)});
-            treeNodes[n++] = {tpItem, kTreeTransponder, 0, t};
-            ++k;
+        for (auto it = own.begin(); it != own.end() && k < kMaxTreeTpsPerSat && n < kMaxTreeNodes; ++it, ++k) {
+            auto* tpItem = new NodeItem(satItem, {TransponderLabel(k, *it)});
+            treeNodes[n++] = {tpItem, kTreeTransponder, 0, *it};
         }
     }
     satelliteRoot->addChildren(satItems);

@@ -8,10 +8,13 @@
 
 #include "app/ProgramState.h"
 
+#include <QBrush>
+#include <QFont>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,6 +35,14 @@ struct TreeNode {
     std::uint32_t kind = 0;
     std::uint16_t satIndex = 0;  // satellite node: index in sats
     std::uint16_t tpIndex = 0;   // transponder node: index in tps
+};
+
+// How a marked node looks (a comparison marks the nodes holding changes):
+// its label's ground, its font and its tip.
+struct NodeMark {
+    QBrush ground;
+    QFont font;
+    QString tip;
 };
 
 inline constexpr std::size_t kMaxTreeNodes = 8150;
@@ -82,6 +93,15 @@ public:
 
     // The node of a tree item, or nothing.
     const TreeNode* NodeOf(const QTreeWidgetItem* item) const;
+
+    // Gives a node a mark, or takes its mark away (nullptr). A marked item's
+    // data are the mark's ground, font and tip; marking tells the view
+    // nothing, which is what makes marking thousands of nodes cheap: the
+    // caller has the view lay the tree out again once, afterwards. The
+    // mark's look is the same for every node it is given to, and is kept as
+    // long as a node holds it.
+    static void SetMark(const TreeNode& node, std::shared_ptr<const NodeMark> mark);
+    static bool Marked(const TreeNode& node);
 
     std::array<TreeNode, kMaxTreeNodes> treeNodes{};
     std::uint16_t numTreeNodes = 0;

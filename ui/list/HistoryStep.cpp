@@ -24,7 +24,7 @@ bool HistoryStep::Run(ImageChangeKind kind, const QString& label, const std::fun
     const bool changed = changes_.Apply(kind, label.toStdString(), [&] {
         ran = true;
         report = change();
-        return report.changed;
+        return ImageWrite{report.changed, report.decoded};
     });
     if (!ran) {  // no image is loaded, or it is read-only
         Refuses();
@@ -42,7 +42,8 @@ bool HistoryStep::Run(ImageChangeKind kind, const QString& label, const std::fun
         kind, label,
         [&] {
             outcome = write();
-            return outcome.done ? ChangeReport{true, {}} : ChangeReport{false, NotChangedText(outcome.refusal)};
+            return outcome.done ? ChangeReport{true, {}, outcome.decoded}
+                                : ChangeReport{false, NotChangedText(outcome.refusal)};
         },
         [&] { return said(outcome); });
 }

@@ -23,6 +23,8 @@ class ImageChanges;
 struct ChangeReport {
     bool changed = false;
     QString status;  // what was done, or why nothing was
+    // The change left the database decoded from the image as written.
+    bool decoded = false;
 };
 
 // "Not changed: " and the reason an image writer refused, ended by one full

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace korvex {
 
 QString ProgramNumber::Text() const
@@ -17,13 +19,17 @@ RecordNames::RecordNames(const ChannelDatabase& db, const NameCharset& names) : 
 {
     // The list of all programs goes through the TV table, then the radio
     // table, and lists a program under the TV tab when it has video.
+    // Each table's numbers are sized once, to its last entry position.
+    for (const ProgTable table : {ProgTable::Tv, ProgTable::Radio}) {
+        std::uint32_t size = 0;
+        for (const ProgRecord& prog : db.Progs(table))
+            size = std::max(size, prog.tableIndex + 1);
+        programs_[table == ProgTable::Tv ? 0 : 1].resize(size);
+    }
     std::uint32_t shown[2] = {0, 0};
     for (const ProgRecord& prog : db.AllProgs()) {
         const bool radioTab = prog.videoPid == 0;
-        auto& numbers = programs_[prog.table == ProgTable::Tv ? 0 : 1];
-        if (prog.tableIndex >= numbers.size())
-            numbers.resize(prog.tableIndex + 1);
-        numbers[prog.tableIndex] = {radioTab, ++shown[radioTab ? 1 : 0]};
+        programs_[prog.table == ProgTable::Tv ? 0 : 1][prog.tableIndex] = {radioTab, ++shown[radioTab ? 1 : 0]};
     }
     // The tree puts under each satellite, in table order, the transponders
     // with its satId.

@@ -10,6 +10,7 @@
 #include "ui/list/EditActions.h"
 #include "ui/list/FindField.h"
 #include "ui/list/HistoryStep.h"
+#include "ui/list/ListCellDelegate.h"
 #include "ui/list/ListFills.h"
 #include "ui/list/ListFilter.h"
 #include "ui/list/ListSelection.h"
@@ -82,6 +83,7 @@ CKorvexDlg::CKorvexDlg(ProgramState& state, Platform& platform)
     listModel_ = new ChannelListModel(this);
     listFilter_ = new ListFilter(listModel_, this);
     channelList->setModel(listFilter_);
+    channelList->setItemDelegate(new ListCellDelegate(channelList));
     editActions = new EditActions(this, channelList);
     selection_ = std::make_unique<ListSelection>(channelList, listFilter_, listModel_);
     find_ = std::make_unique<FindField>(findField, *selection_, statusLine, state_.list(),
