@@ -42,20 +42,30 @@ UnsavedAnswer QtPlatform::AskSaveDiscardCancel(QWidget* owner, const QString& te
     }
 }
 
+ButtonsQuestion MakeButtonsQuestion(QWidget* owner, const QString& text, const QString& caption,
+                                    const QStringList& buttons, int defaultButton)
+{
+    ButtonsQuestion question{
+        std::make_unique<QMessageBox>(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner), {}};
+    for (const QString& name : buttons)
+        question.buttons << question.box->addButton(name, QMessageBox::ActionRole);
+    if (question.buttons.isEmpty())
+        return question;
+    question.box->setDefaultButton(
+        qobject_cast<QPushButton*>(question.buttons.value(defaultButton, question.buttons.front())));
+    question.box->setEscapeButton(question.buttons.back());
+    return question;
+}
+
 int QtPlatform::AskButtons(QWidget* owner, const QString& text, const QString& caption, const QStringList& buttons,
                            int defaultButton)
 {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner);
-    QList<QAbstractButton*> shown;
-    for (const QString& name : buttons)
-        shown << box.addButton(name, QMessageBox::ActionRole);
-    if (shown.isEmpty())
+    const ButtonsQuestion question = MakeButtonsQuestion(owner, text, caption, buttons, defaultButton);
+    if (question.buttons.isEmpty())
         return -1;
-    box.setDefaultButton(qobject_cast<QPushButton*>(shown.value(defaultButton, shown.front())));
-    box.setEscapeButton(shown.back());
-    box.exec();
-    const qsizetype pressed = shown.indexOf(box.clickedButton());
-    return static_cast<int>(pressed >= 0 ? pressed : shown.size() - 1);
+    question.box->exec();
+    const qsizetype pressed = question.buttons.indexOf(question.box->clickedButton());
+    return static_cast<int>(pressed >= 0 ? pressed : question.buttons.size() - 1);
 }
 
 bool QtPlatform::AskOpenReadOnly(QWidget* owner, const QString& text, const QString& caption)

@@ -2,7 +2,11 @@
 
 #include "app/Platform.h"
 
+#include <QList>
+#include <QMessageBox>
 #include <QStringList>
+
+#include <memory>
 
 namespace korvex {
 
@@ -26,6 +30,16 @@ public:
     std::optional<VersionInfo> ReadVersionInfo() override;
     bool AppendSystemMenuItem(QWidget* window, int commandId, const QString& text) override;
 };
+
+// The question AskButtons asks, made but not shown: a box with a button for
+// each name, in order, `defaultButton` the default and the last pressed by
+// Escape. Apart from AskButtons, the user guide's pictures show it.
+struct ButtonsQuestion {
+    std::unique_ptr<QMessageBox> box;
+    QList<QAbstractButton*> buttons;  // as named, in order
+};
+ButtonsQuestion MakeButtonsQuestion(QWidget* owner, const QString& text, const QString& caption,
+                                    const QStringList& buttons, int defaultButton);
 
 // Turns "desc|*.a;*.b|desc2|*.*||" into Qt name filters "desc (*.a *.b)".
 // The description is shown as it is; the patterns in brackets are what Qt

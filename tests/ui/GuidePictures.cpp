@@ -6,6 +6,8 @@
 //
 // Usage: korvex_guide_pictures SOURCE_DIR OUT_DIR
 
+#include "app/JournalWriter.h"
+#include "app/QtPlatform.h"
 #include "tests/support/StateHome.h"
 #include "tests/ui/FakePlatform.h"
 #include "ui/shell/CKorvexApp.h"
@@ -22,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -210,6 +213,42 @@ int main(int argc, char** argv)
     take.Open(take.Sample("korvex-demo-gbk.bin"));
     take.ChooseNode(QStringLiteral("AllPrograms"));
     take.Window("names.png");
+
+    // The question at a start after a crash. In a state folder of its own, a
+    // window opens a copy of the demo (the question names the file, and the
+    // copy's path says nothing of where the pictures are made), makes changes and goes without a word, its
+    // journal kept; the window then asks about it as at the next start (the
+    // fake platform answers Later), and the question it asked is shown as the
+    // desktop's platform shows it. The window before is hidden meanwhile: the
+    // image it lists is no longer the one open.
+    window.hide();
+    {
+        const korvex::testing::TemporaryDesktopFolders crashedRun;
+        const QTemporaryDir folder;
+        const QString demo = folder.filePath(QStringLiteral("korvex-demo.bin"));
+        if (!QFile::copy(take.Sample("korvex-demo.bin"), demo))
+            Fail(QStringLiteral("cannot copy the demo to ") + demo);
+        {
+            CKorvexDlg lost(app.state(), platform);
+            lost.OnInitDialog();
+            lost.show();
+            Pictures change(lost, platform, arguments[1], arguments[2]);
+            change.Open(demo);
+            change.ChooseNode(QStringLiteral("AllPrograms"));
+            change.SelectRow(2);
+            change.Run({QStringLiteral("Edit"), QStringLiteral("Lock")});
+            change.SelectRow(-1);
+            change.Run({QStringLiteral("Edit"), QStringLiteral("Sort"), QStringLiteral("By name")});
+            lost.Journal().Flush();
+        }
+        const std::size_t asked = platform.questions.size();
+        if (window.OfferRecovery() || platform.buttonsOffered.empty() || platform.questions.size() != asked + 1)
+            Fail(QStringLiteral("no question about the changes left unsaved"));
+        const auto& [buttons, defaultButton] = platform.buttonsOffered.back();
+        const ButtonsQuestion question = MakeButtonsQuestion(&window, platform.questions.back().text,
+                                                             platform.questions.back().caption, buttons, defaultButton);
+        take.Dialog("recovery.png", [&] { question.box->exec(); });
+    }
 
     if (!platform.messages.empty())
         Fail(QStringLiteral("Korvex said: ") + platform.messages.front().text);

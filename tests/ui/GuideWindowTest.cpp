@@ -192,9 +192,8 @@ void GuideWindowTest::everyPageOpensAndEveryLinkAndPictureIsThere()
             }
         }
         // Every page shows the window it explains, but the command line's (it
-        // has none) and the one about what follows a crash (its questions
-        // come only at a start after one).
-        if (page != QStringLiteral("command-line.md") && page != QStringLiteral("if-korvex-closes-unexpectedly.md"))
+        // has none).
+        if (page != QStringLiteral("command-line.md"))
             QVERIFY2(pictures > 0, qPrintable(page));
     }
 }

@@ -1,7 +1,8 @@
 // The changes a Korvex that ended without saving had made, offered back at
 // the next start: the question and its three answers, the recovered image
 // shown unsaved with every step to undo, the comparison with the file on
-// disk, an image whose file is gone, and journals that cannot be read.
+// disk, an image whose file is gone, several journals asked about in turn,
+// and journals that cannot be read.
 
 #include "app/ImageLock.h"
 #include "app/JournalWriter.h"
@@ -63,12 +64,15 @@ private slots:
     void discardAsksOnceMoreAndPutsTheJournalAside();
     void laterKeepsTheJournalForTheNextStart();
     void anImageWhoseFileIsGoneIsSavedUnderANewName();
+    void severalJournalsAreAskedInTurnUntilOneIsRecovered();
     void aJournalThatCannotBeReadIsToldOf();
+    void aJournalWhoseImageCannotBeOpenedIsPutAsideAndTheNextAskedAbout();
     void aJournalThatCannotBeWrittenIsToldOfInTheStatusLine();
 
 private:
-    // Two changes to the image, then the crash: the journal's path.
-    QString Crash();
+    // Two changes to the image in the file `fileName` of the test's folder,
+    // then the crash: the journal's path.
+    QString Crash(const QString& fileName = QStringLiteral("box.bin"));
     QString Title() const { return dlg_->windowTitle(); }
     QStringList StateFiles() const { return QDir(KorvexStateFolder()).entryList(QDir::Files); }
     // The window's journal as it now stands on disk.
@@ -91,9 +95,9 @@ void RecoveryWindowTest::cleanup()
     EndWindow();
 }
 
-QString RecoveryWindowTest::Crash()
+QString RecoveryWindowTest::Crash(const QString& fileName)
 {
-    const QString journal = CrashWithUnsavedChanges(SmallImage(), QStringLiteral("box.bin"), [this] {
+    const QString journal = CrashWithUnsavedChanges(SmallImage(), fileName, [this] {
         ImageChanges& door = dlg_->Changes();
         ProgramState& state = app_.state();
         door.Apply(ImageChangeKind::Edit, "edit of satellite 0_Astra", [&] {
@@ -269,6 +273,34 @@ void RecoveryWindowTest::anImageWhoseFileIsGoneIsSavedUnderANewName()
     QVERIFY(Title().startsWith(QStringLiteral("again.bin \u2014 ")));
 }
 
+void RecoveryWindowTest::severalJournalsAreAskedInTurnUntilOneIsRecovered()
+{
+    const QString box = Crash();
+    const QString other = Crash(QStringLiteral("other.bin"));
+    const auto asked = [this](std::size_t question) {
+        return QFileInfo(platform_.questions[question].text.section(QLatin1Char('\n'), 2, 2)).fileName();
+    };
+
+    // Later goes on to the next image, the one opened first coming first;
+    // both wait for the next start.
+    platform_.buttonAnswers = {kLater, kLater};
+    QVERIFY(!dlg_->OfferRecovery());
+    QCOMPARE(platform_.questions.size(), std::size_t{2});
+    QCOMPARE(asked(0), QStringLiteral("box.bin"));
+    QCOMPARE(asked(1), QStringLiteral("other.bin"));
+    QVERIFY(QFileInfo::exists(box) && QFileInfo::exists(other));
+
+    // Recover ends the questions: the other image's journal is kept.
+    platform_.Reset();
+    platform_.buttonAnswers = {kRecover, 1};
+    QVERIFY(dlg_->OfferRecovery());
+    QCOMPARE(platform_.buttonsOffered.size(), std::size_t{2});
+    QCOMPARE(platform_.buttonsOffered[1].first, kRecoveredButtons);
+    QVERIFY(Title().startsWith(QStringLiteral("box.bin* \u2014 ")));
+    QVERIFY(!QFileInfo::exists(box));
+    QVERIFY(QFileInfo::exists(other));
+}
+
 void RecoveryWindowTest::aJournalThatCannotBeReadIsToldOf()
 {
     Crash();
@@ -285,6 +317,34 @@ void RecoveryWindowTest::aJournalThatCannotBeReadIsToldOf()
     QVERIFY(QFileInfo::exists(garbage + QStringLiteral(".unreadable")));
     // The journal that can be read is still offered.
     QCOMPARE(platform_.buttonsOffered.size(), std::size_t{1});
+}
+
+void RecoveryWindowTest::aJournalWhoseImageCannotBeOpenedIsPutAsideAndTheNextAskedAbout()
+{
+    Crash();
+    // A journal whole and readable, of an image opened earlier, whose bytes
+    // are no image: found fit to offer, refused when recovered.
+    JournalHead head{.openedAtMs = 1, .imagePath = dir_.filePath(QStringLiteral("old.bin")).toStdString(),
+                     .image = std::vector<std::uint8_t>(64, 'x')};
+    std::vector<std::uint8_t> bytes = EncodeJournalHead(head);
+    const std::vector<std::uint8_t> entry =
+        EncodeJournalEntry({.type = JournalEntryType::Undo, .madeAtMs = 2, .label = "edit", .ranges = {}});
+    bytes.insert(bytes.end(), entry.begin(), entry.end());
+    const QString broken = KorvexStateFolder() + QStringLiteral("/0123456789abcdef-1.journal");
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    file.close();
+
+    platform_.buttonAnswers = {kRecover, kRecover, 1};
+    QVERIFY(dlg_->OfferRecovery());
+    QCOMPARE(platform_.messages.size(), std::size_t{1});
+    QVERIFY2(platform_.messages[0].text.contains(QStringLiteral("the image it starts from cannot be opened")),
+             qPrintable(platform_.messages[0].text));
+    QVERIFY(QFileInfo::exists(broken + QStringLiteral(".unreadable")));
+    QVERIFY(platform_.questions[0].text.contains(QStringLiteral("old.bin")));
+    QCOMPARE(ImageNow(changed_.size()), changed_);
+    QVERIFY(Title().startsWith(QStringLiteral("box.bin* \u2014 ")));
 }
 
 void RecoveryWindowTest::aJournalThatCannotBeWrittenIsToldOfInTheStatusLine()

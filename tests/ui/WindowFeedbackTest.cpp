@@ -33,6 +33,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 using namespace korvex;
 using korvex::testing::Bytes;
@@ -62,6 +63,7 @@ private slots:
     void theTitleNamesTheOpenFileAndMarksUnsavedEdits();
     void theQuestionBeforeDroppingEditsSavesDiscardsOrCancels();
     void theDesktopsQuestionTakesEscapeAsCancel();
+    void theDesktopsButtonQuestionAnswersWithThePositionPressed();
     void imageDialogsStartWhereTheImageIsAndScanTablesKeepTheirFolder();
     void undoNamesTheActionDone_data();
     void undoNamesTheActionDone();
@@ -212,6 +214,54 @@ void WindowFeedbackTest::theDesktopsQuestionTakesEscapeAsCancel()
              UnsavedAnswer::Cancel);
     buttons.sort();
     QCOMPARE(buttons, QStringList({"Cancel", "Discard", "Save"}));
+}
+
+void WindowFeedbackTest::theDesktopsButtonQuestionAnswersWithThePositionPressed()
+{
+    const QStringList names{QStringLiteral("Recover"), QStringLiteral("Discard"), QStringLiteral("Later")};
+    const ButtonsQuestion made = MakeButtonsQuestion(dlg_.get(), QStringLiteral("Recover?"), QStringLiteral("Korvex"),
+                                                     names, 0);
+    QStringList shown;
+    for (QAbstractButton* button : made.buttons)
+        shown << WithoutAccessKey(button->text());
+    QCOMPARE(shown, names);
+    QCOMPARE(made.box->defaultButton(), made.buttons.front());
+    QCOMPARE(made.box->escapeButton(), made.buttons.back());
+
+    // Each button by a click, then Escape (the last button) and Return
+    // (the default, here the middle one).
+    struct Case {
+        const char* name;
+        std::function<void(QMessageBox&)> press;
+        int expected;
+    };
+    const auto click = [](const QString& text) {
+        return [text](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons())
+                if (WithoutAccessKey(button->text()) == text)
+                    button->click();
+        };
+    };
+    const std::vector<Case> cases{
+        {"Recover", click(names[0]), 0},
+        {"Discard", click(names[1]), 1},
+        {"Later", click(names[2]), 2},
+        {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, 2},
+        {"Return", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, 1},
+    };
+    QtPlatform real;
+    for (const Case& c : cases) {
+        QTimer answer;
+        answer.setSingleShot(true);
+        answer.callOnTimeout([&c] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                c.press(*box);
+        });
+        answer.start(0);
+        QVERIFY2(real.AskButtons(dlg_.get(), QStringLiteral("Recover?"), QStringLiteral("Korvex"), names, 1) ==
+                     c.expected,
+                 c.name);
+    }
 }
 
 void WindowFeedbackTest::imageDialogsStartWhereTheImageIsAndScanTablesKeepTheirFolder()

@@ -100,8 +100,13 @@ bool RecoveryOffer::OfferAtStart(const QString& folder)
         for (;;) {
             const int answer =
                 parts_.platform.AskButtons(parts_.window, RecoveryQuestion(offer), kCaption, kAnswers, kRecover);
-            if (answer == kRecover)
-                return Recover(offer);
+            // A journal that turns out unreadable now is told of and put
+            // aside; the next one is still asked about.
+            if (answer == kRecover) {
+                if (Recover(offer))
+                    return true;
+                break;
+            }
             if (answer != kDiscard)
                 break;
             const QString really = QStringLiteral("Throw away the %1 made to %2?")

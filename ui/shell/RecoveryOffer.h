@@ -46,8 +46,10 @@ public:
     }
 
     // Asks about each journal in the state folder `folder` that no running
-    // Korvex is writing, until one is recovered; tells of those that cannot
-    // be read. True when an image was recovered (and is open).
+    // Korvex is writing, oldest image first, until one is recovered (the
+    // rest wait for the next start); tells of those that cannot be read,
+    // whether found so at the start or when Recover reads them again. True
+    // when an image was recovered (and is open).
     bool OfferAtStart(const QString& folder);
 
 private:
