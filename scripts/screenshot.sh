@@ -19,11 +19,17 @@ if [ "${KORVEX_ON_VIRTUAL_DISPLAY:-}" != 1 ]; then
     KORVEX_ON_VIRTUAL_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" sh "$0" "$korvex"
 fi
 
+# Settings and journals in folders of the pictures' own: the window shows as
+# at a first start, whatever layout the user who makes them left, and the
+# user's own settings are neither read nor written.
+desktop=$(mktemp -d)
+export XDG_CONFIG_HOME="$desktop/config" XDG_STATE_HOME="$desktop/state"
+
 # On the virtual display from here on: no window manager, so the capture is
 # the window's own content, without a frame.
 QT_QPA_PLATFORM=xcb "$korvex" samples/korvex-demo.bin &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$desktop"' EXIT
 window=$(timeout 20 xdotool search --sync --onlyvisible --name 'Korvex V[0-9]')
 # The window is mapped before its first paint has reached the screen.
 sleep 1
@@ -35,7 +41,7 @@ wait "$pid" 2>/dev/null || true
 # The comparison.
 cli=$(dirname "$korvex")/../tools/korvex-cli
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work" "$desktop"' EXIT
 "$cli" move samples/korvex-demo.bin --out "$work/1.bin" --tv 6 --to 0 >/dev/null
 "$cli" delete "$work/1.bin" --out "$work/2.bin" --tv 3 >/dev/null
 "$cli" set "$work/2.bin" --out "$work/3.bin" --tv 2 progName="ZDF HD" audioPid=1110 >/dev/null
