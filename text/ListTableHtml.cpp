@@ -36,7 +36,7 @@ QByteArray ListTableHtml(const ListTable& table, const ListHeading& heading)
 {
     const QString title = heading.imageName + QStringLiteral(" - ") + heading.listName;
     QString html;
-    html += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n");
+    html += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n");
     html += QStringLiteral("<title>%1</title>\n").arg(Escaped(title));
     html += QStringLiteral("<style>%1</style>\n</head>\n<body>\n").arg(kStyle);
     html += QStringLiteral("<h1>%1</h1>\n").arg(Escaped(heading.imageName));

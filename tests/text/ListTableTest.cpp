@@ -146,7 +146,7 @@ TEST(ListTableHtml, TextFromTheImageIsEscapedAndKeptWhole)
     EXPECT_TRUE(html.contains(QStringLiteral("<td>中文</td>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<h1>&lt;box&gt;&amp;.bin</h1>")));
     EXPECT_TRUE(html.contains(QStringLiteral("TV list, 2026-12-13")));
-    EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\"/>")));
     // Every program, once each, in list order.
     EXPECT_EQ(html.count(QStringLiteral("<tr>")), 1 + 4);
     EXPECT_LT(html.indexOf(QStringLiteral("Das Erste")), html.indexOf(QStringLiteral("ZDF")));
