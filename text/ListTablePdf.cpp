@@ -15,19 +15,27 @@ namespace korvex {
 namespace {
 
 constexpr int kResolution = 300;  // dots per inch of the page's coordinates
-constexpr qreal kCellPadding = 0.6;  // of a line's height, between columns
+constexpr qreal kCellPadding = 1.0;  // of a line's height, between columns
 constexpr qreal kRowSpacing = 1.35;  // a row's height, in lines
+
+QFont Bold(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
 
 bool RightAligned(qsizetype column) { return column == kListNumberColumn || column == kListServiceIdColumn; }
 
-// The width each column needs for its title and its widest cell, shrunk in
+// The width each column needs for its title (in the titles' bold font) and
+// its widest cell, with room between columns, shrunk in
 // proportion when the table is wider than the page.
-std::vector<qreal> ColumnWidths(const ListTable& table, const QFontMetricsF& metrics, qreal pageWidth)
+std::vector<qreal> ColumnWidths(const ListTable& table, const QFontMetricsF& metrics, const QFontMetricsF& titles,
+                                qreal pageWidth)
 {
     const qreal padding = metrics.height() * kCellPadding;
     std::vector<qreal> widths;
     for (qsizetype column = 0; column < table.columns.size(); ++column) {
-        qreal width = metrics.horizontalAdvance(table.columns[column]);
+        qreal width = titles.horizontalAdvance(table.columns[column]);
         for (const QStringList& row : table.rows)
             width = std::max(width, metrics.horizontalAdvance(row.value(column)));
         widths.push_back(width + padding);
@@ -45,12 +53,10 @@ class PageDrawer {
 public:
     PageDrawer(QPainter& painter, const ListTable& table, const ListHeading& heading, const QRectF& page)
         : painter_(painter), table_(table), heading_(heading), page_(page),
-          body_(painter.font()), metrics_(body_, painter.device()),
+          body_(painter.font()), bold_(Bold(body_)), metrics_(body_, painter.device()),
           rowHeight_(metrics_.height() * kRowSpacing),
-          widths_(ColumnWidths(table, metrics_, page.width()))
+          widths_(ColumnWidths(table, metrics_, QFontMetricsF(bold_, painter.device()), page.width()))
     {
-        bold_ = body_;
-        bold_.setBold(true);
         title_ = bold_;
         title_.setPointSizeF(body_.pointSizeF() * 1.4);
         const qreal headingHeight = QFontMetricsF(title_, painter.device()).height() + 2 * rowHeight_;
@@ -94,12 +100,12 @@ public:
 private:
     void DrawRow(const QStringList& cells, qreal y)
     {
-        const qreal padding = metrics_.height() * kCellPadding / 2;
+        const qreal gap = metrics_.height() * kCellPadding;  // between two columns' texts
         qreal x = page_.left();
         for (qsizetype column = 0; column < cells.size() && column < static_cast<qsizetype>(widths_.size());
              ++column) {
             const qreal width = widths_[static_cast<std::size_t>(column)];
-            const QRectF cell(x + padding / 2, y, width - padding, rowHeight_);
+            const QRectF cell(x + gap / 2, y, width - gap, rowHeight_);
             painter_.drawText(cell, (RightAligned(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                               cells[column]);
             x += width;

@@ -1,10 +1,12 @@
-// korvex-cli export: a program table as a page for people (HTML) or for a
-// spreadsheet (CSV), all of it or one favourite group's members, in list
-// order. The format follows the file name's extension.
+// korvex-cli export: a program table as a page for people (HTML, PDF) or for
+// a spreadsheet (CSV), all of it or one favourite group's members, in list
+// order. The format follows the file name's extension. A PDF is drawn, which
+// needs a QGuiApplication: main makes one for this command.
 
 #include "io/AtomicFile.h"
 #include "text/ListTable.h"
 #include "text/ListTableHtml.h"
+#include "text/ListTablePdf.h"
 #include "tools/CliSupport.h"
 #include "tools/Commands.h"
 #include "tools/CsvTables.h"
@@ -16,7 +18,7 @@
 namespace korvex::cli {
 namespace {
 
-enum class ExportFormat { Html, Csv };
+enum class ExportFormat { Html, Pdf, Csv };
 
 // The format a file name's extension names, in any case.
 std::optional<ExportFormat> FormatOf(const QString& path)
@@ -24,6 +26,8 @@ std::optional<ExportFormat> FormatOf(const QString& path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"html" || suffix == u"htm")
         return ExportFormat::Html;
+    if (suffix == u"pdf")
+        return ExportFormat::Pdf;
     if (suffix == u"csv")
         return ExportFormat::Csv;
     return std::nullopt;
@@ -55,7 +59,7 @@ CliResult RunExport(const QStringList& arguments)
     const std::optional<ExportFormat> format = FormatOf(outPath);
     if (!format)
         return Error(line.Problem(
-            QStringLiteral("--out '%1': unknown format; the file name ends in .html or .csv").arg(outPath)));
+            QStringLiteral("--out '%1': unknown format; the file name ends in .html, .pdf or .csv").arg(outPath)));
     if (line.IsSet(tv) && line.IsSet(radio))
         return Error(line.Problem(QStringLiteral("give only one of --tv and --radio")));
     const ProgTable table = line.IsSet(radio) ? ProgTable::Radio : ProgTable::Tv;
@@ -73,12 +77,11 @@ CliResult RunExport(const QStringList& arguments)
         return *failed;
     const NameCharset names = NamesCharset(line.Charset(), *image.db).charset;
     const std::vector<ListedProgram> programs = ListedPrograms(*image.db, table, group);
+    const ListHeading heading{QFileInfo(imagePath).fileName(), ListName(table, group), QDate::currentDate()};
     QByteArray bytes;
     switch (*format) {
-    case ExportFormat::Html:
-        bytes = ListTableHtml(ProgramListTable(*image.db, programs, names),
-                              {QFileInfo(imagePath).fileName(), ListName(table, group), QDate::currentDate()});
-        break;
+    case ExportFormat::Html: bytes = ListTableHtml(ProgramListTable(*image.db, programs, names), heading); break;
+    case ExportFormat::Pdf: bytes = ListTablePdf(ProgramListTable(*image.db, programs, names), heading); break;
     case ExportFormat::Csv: bytes = ProgramsCsv(programs, names); break;
     }
     if (const QString why = WriteFileAtomically(outPath, bytes); !why.isEmpty())

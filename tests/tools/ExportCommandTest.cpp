@@ -1,11 +1,12 @@
 // korvex-cli export: the CSV is dump's, the HTML page is well-formed, loads
-// nothing from elsewhere and shows every name as written, and a run it
-// refuses writes nothing.
+// nothing from elsewhere and shows every name as written, the PDF's names
+// are text a PDF reader finds, and a run it refuses writes nothing.
 
 #include "tests/tools/CliFixtures.h"
 
 #include <QDate>
 #include <QDir>
+#include <QProcess>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,23 @@ TEST_F(ExportTest, AGroupsPageKeepsTheWholeListsNumbersAndSaysWhichGroup)
     ASSERT_EQ(page.rows.size(), 3u);
     EXPECT_EQ(page.rows[1].mid(0, 2), QStringList({"2", "<i>&\"x\"</i>"}));
     EXPECT_EQ(page.rows[2].mid(0, 2), QStringList({"4", "ZDF"}));
+}
+
+TEST_F(ExportTest, ThePdfsNamesAreTextInListOrder)
+{
+    const QString out = Path(QStringLiteral("list.pdf"));
+    const Finished run = Export(out, {"--favourites", "Movies"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), out, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished()) << "pdftotext (poppler-utils) could not be run";
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("TV list, favourite group Movies"))) << text.toStdString();
+    const qsizetype first = text.indexOf(QStringLiteral("Das Erste"));
+    const qsizetype second = text.indexOf(QStringLiteral("<i>&\"x\"</i>"));
+    const qsizetype fourth = text.indexOf(QStringLiteral("ZDF"));
+    EXPECT_TRUE(first >= 0 && first < second && second < fourth) << text.toStdString();
 }
 
 TEST_F(ExportTest, ARefusedExportWritesNothing)
