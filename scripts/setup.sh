@@ -19,9 +19,10 @@ packages="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
     libcsv-dev libdvbv5-dev dtv-scan-tables qt6-base-dev qt6-qpa-plugins libx11-dev fonts-dejavu-core xvfb xauth
     locales"
 # The tests alone also need a real spreadsheet, to open and save the CSV that
-# korvex-cli writes (about a minute to install).
+# korvex-cli writes (about a minute to install), and a real PDF reader
+# (pdftotext), to read back the text of an exported list.
 if [ "$mode" = test ]; then
-    packages="$packages libreoffice-calc-nogui"
+    packages="$packages libreoffice-calc-nogui poppler-utils"
 fi
 
 missing=""

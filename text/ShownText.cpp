@@ -21,6 +21,16 @@ QString Listed(QStringList parts)
     return parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
+// "11 778": the digits in groups of three, set apart by a space, whatever the
+// locale, as a box's manual and the satellite lists print a frequency.
+QString SpacedThousands(unsigned n)
+{
+    QString digits = QString::number(n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(' '));
+    return digits;
+}
+
 } // namespace
 
 QString NameText(const NameBytes& name, const NameCharset& charset)
@@ -33,6 +43,12 @@ QString PolarisationName(unsigned polarisation)
     const std::string_view name = CodedValueName(kPolarisationNames, polarisation);
     return name.empty() ? QString::number(polarisation)
                         : QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QString TuningText(const TpRecord& tp)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(SpacedThousands(tp.frequency), PolarisationName(tp.polarisation), SpacedThousands(tp.symbolRate));
 }
 
 QString CountText(std::size_t n, const char* one, const char* many)

@@ -32,6 +32,10 @@ QString NameText(const NameBytes& name, const NameCharset& charset);
 // has none.
 QString PolarisationName(unsigned polarisation);
 
+// A transponder as people tune it: frequency in MHz, polarisation and symbol
+// rate in kS/s, thousands set apart by a space: "11 778 H 27 500".
+QString TuningText(const TpRecord& tp);
+
 // "1 program", "12345 programs": plain digits, for korvex-cli.
 QString CountText(std::size_t n, const char* one, const char* many);
 

@@ -230,6 +230,7 @@ const Command kCommands[] = {
     {"info", [](const QStringList& a) { return RunInspection(QStringLiteral("info"), a); }},
     {"dump", [](const QStringList& a) { return RunInspection(QStringLiteral("dump"), a); }},
     {"check", [](const QStringList& a) { return RunInspection(QStringLiteral("check"), a); }},
+    {"export", RunExport},
     {"set", RunSet},
     {"move", RunMove},
     {"delete", RunDelete},

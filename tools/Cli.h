@@ -6,6 +6,7 @@
 //   korvex-cli info IMAGE
 //   korvex-cli dump [--csv sats|tps|tv|radio] IMAGE
 //   korvex-cli check IMAGE
+//   korvex-cli export IMAGE --out FILE.html|FILE.pdf|FILE.csv [--tv|--radio] [--favourites GROUP]
 //   korvex-cli set IMAGE --out FILE (--sat N | --tp N | --tv N | --radio N) FIELD=VALUE...
 //   korvex-cli move IMAGE --out FILE (--tv|--radio) N... --to M
 //   korvex-cli delete IMAGE --out FILE (--tv N... | --radio N... | --tp N | --sat N)

@@ -18,6 +18,9 @@ CliResult RunDelete(const QStringList& arguments);
 CliResult RunSort(const QStringList& arguments);
 CliResult RunFlags(const QStringList& arguments);
 
+// A program table, or one favourite group's members, as an HTML page or CSV.
+CliResult RunExport(const QStringList& arguments);
+
 // What changed between two images.
 CliResult RunDiff(const QStringList& arguments);
 

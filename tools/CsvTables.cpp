@@ -62,15 +62,6 @@ QByteArray TpsCsv(const ChannelDatabase& db)
     return csv;
 }
 
-QByteArray ProgramsCsv(std::span<const ProgRecord> progs, const NameCharset& names)
-{
-    QByteArray csv = CsvRecordText(ProgramCsvHeader());
-    qint64 row = 1;  // program rows count from 1
-    for (const ProgRecord& p : progs)
-        csv += CsvRecordText(ProgramCsvFields(p, row++, names));
-    return csv;
-}
-
 } // namespace
 
 std::optional<CsvTable> CsvTableNamed(QStringView name)
@@ -91,10 +82,18 @@ QByteArray TableCsv(const ChannelDatabase& db, CsvTable table, const NameCharset
     switch (table) {
     case CsvTable::Sats: return SatsCsv(db, names);
     case CsvTable::Tps: return TpsCsv(db);
-    case CsvTable::Tv: return ProgramsCsv(db.TvProgs(), names);
-    case CsvTable::Radio: return ProgramsCsv(db.RadioProgs(), names);
+    case CsvTable::Tv: return ProgramsCsv(ListedPrograms(db, ProgTable::Tv), names);
+    case CsvTable::Radio: return ProgramsCsv(ListedPrograms(db, ProgTable::Radio), names);
     }
     return {};
+}
+
+QByteArray ProgramsCsv(std::span<const ListedProgram> programs, const NameCharset& names)
+{
+    QByteArray csv = CsvRecordText(ProgramCsvHeader());
+    for (const ListedProgram& listed : programs)
+        csv += CsvRecordText(ProgramCsvFields(*listed.record, listed.number, names));
+    return csv;
 }
 
 QStringList ProgramCsvHeaderWithoutChannel()

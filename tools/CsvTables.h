@@ -18,6 +18,7 @@
 
 #include "codepage/NameCharset.h"
 #include "db/ChannelDatabase.h"
+#include "text/ListTable.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +27,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace korvex::cli {
 
@@ -36,6 +38,11 @@ std::optional<CsvTable> CsvTableNamed(QStringView name);
 
 // The whole table, a header line first, as UTF-8 CSV text.
 QByteArray TableCsv(const ChannelDatabase& db, CsvTable table, const NameCharset& names);
+
+// The programs given, a header line first, as UTF-8 CSV text: for every
+// program of a table, what `dump --csv tv` or `radio` writes; for fewer (a
+// favourite group's), the same rows with their numbers in the whole list.
+QByteArray ProgramsCsv(std::span<const ListedProgram> programs, const NameCharset& names);
 
 // The columns of a program table.
 enum ProgColumn : qsizetype {

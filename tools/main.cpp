@@ -4,9 +4,12 @@
 #include "tools/CliSupport.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -18,13 +21,38 @@ bool WriteAll(std::FILE* stream, const QByteArray& bytes)
     return std::fflush(stream) == 0;
 }
 
+// export draws a PDF's text, which takes Qt's GUI module; every other command
+// does with Qt Core alone and loads no platform.
+bool DrawsText(int argc, char* argv[]) { return argc > 1 && std::strcmp(argv[1], "export") == 0; }
+
+QtMessageHandler startUpHandler = nullptr;
+
+// While the GUI module starts, its remarks on the desktop session (a missing
+// XDG runtime folder, say) are dropped: they say nothing about the run, whose
+// standard error holds one line. Critical and fatal messages still go out.
+void KeepSevereMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        startUpHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     // Names in an image are bytes of the system's charset: the locale's.
     std::setlocale(LC_ALL, "");
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (DrawsText(argc, argv)) {
+        // korvex-cli shows no window: it draws on the offscreen platform,
+        // with a display or without one, whatever platform is asked for.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        startUpHandler = qInstallMessageHandler(KeepSevereMessages);
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(startUpHandler);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("korvex-cli"));
 
     const korvex::cli::CliResult result = korvex::cli::RunCli(QCoreApplication::arguments());
