@@ -1,5 +1,6 @@
 #include "db/ChannelMatch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -422,23 +423,25 @@ Matching<ProgramPair> MatchPrograms(const ProgramSide& earlier, const ProgramSid
 
 NameBytes FoldedName(const NameBytes& name, const NameCharacters& charset)
 {
+    // Every name is folded at every comparison, nearly all of them ASCII: the
+    // bytes are copied and their letters folded in one pass, and the charset
+    // is asked only about a name with a byte of 0x80 or above.
     NameBytes folded{};
     std::size_t length = 0;
-    bool ascii = true;
+    std::uint8_t high = 0;
     for (; length < name.size() && name[length] != 0; ++length) {
-        folded[length] = name[length];
-        ascii = ascii && name[length] < 0x80;
+        const std::uint8_t byte = name[length];
+        high |= byte;
+        folded[length] = static_cast<std::uint8_t>(byte - 'A') < 26 ? static_cast<std::uint8_t>(byte - 'A' + 'a') : byte;
     }
+    // ASCII-compatible: a byte below 0x80 is a character by itself.
+    if ((high & 0x80) == 0 || !charset)
+        return folded;
+    std::copy(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(length), folded.begin());
     std::array<bool, kNameBytes> single{};
-    if (ascii || !charset) {
-        // ASCII-compatible: a byte below 0x80 is a character by itself.
-        for (std::size_t i = 0; i < length; ++i)
-            single[i] = name[i] < 0x80;
-    } else {
-        const std::string_view bytes(reinterpret_cast<const char*>(name.data()), length);
-        if (!charset(bytes, std::span<bool>(single.data(), length)))
-            return folded;
-    }
+    const std::string_view bytes(reinterpret_cast<const char*>(name.data()), length);
+    if (!charset(bytes, std::span<bool>(single.data(), length)))
+        return folded;
     for (std::size_t i = 0; i < length; ++i)
         if (single[i] && name[i] >= 'A' && name[i] <= 'Z')
             folded[i] = static_cast<std::uint8_t>(name[i] - 'A' + 'a');
