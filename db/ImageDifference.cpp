@@ -410,6 +410,37 @@ void CompareBytes(const DiffSide& a, const DiffSide& b, OutsideBytes outside, Im
     }
 }
 
+// Each number's rank among distinct numbers. Entry positions lie close
+// together, so they are ranked through a table as long as their range when
+// that range is not much longer than the list, and sorted only otherwise.
+std::vector<std::uint32_t> Ranks(std::span<const std::uint32_t> numbers)
+{
+    const std::size_t n = numbers.size();
+    std::vector<std::uint32_t> rankOf(n);
+    if (n == 0)
+        return rankOf;
+    const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
+    const std::uint64_t range = std::uint64_t{*high} - *low + 1;
+    if (range <= 4 * std::uint64_t{n} + 64) {
+        constexpr std::uint32_t kFree = 0xFFFFFFFF;
+        std::vector<std::uint32_t> holder(static_cast<std::size_t>(range), kFree);
+        for (std::size_t i = 0; i < n; ++i)
+            holder[numbers[i] - *low] = static_cast<std::uint32_t>(i);
+        std::uint32_t rank = 0;
+        for (const std::uint32_t i : holder)
+            if (i != kFree)
+                rankOf[i] = rank++;
+        return rankOf;
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byNumber(n);
+    for (std::size_t i = 0; i < n; ++i)
+        byNumber[i] = {numbers[i], static_cast<std::uint32_t>(i)};
+    std::sort(byNumber.begin(), byNumber.end());
+    for (std::size_t r = 0; r < n; ++r)
+        rankOf[byNumber[r].second] = static_cast<std::uint32_t>(r);
+    return rankOf;
+}
+
 } // namespace
 
 std::size_t ImageDifference::FieldChanges() const
@@ -440,14 +471,7 @@ std::vector<bool> MovedElements(std::span<const std::uint32_t> newPositions,
     const auto standingOf = [&](std::uint64_t run) { return (run >> kBits) & kField; };
     const auto lastOf = [&](std::uint64_t run) { return static_cast<std::size_t>(run & kField) - 1; };
 
-    // Each record's rank among the new positions, which are distinct.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> byPosition(n);
-    for (std::size_t i = 0; i < n; ++i)
-        byPosition[i] = {newPositions[i], static_cast<std::uint32_t>(i)};
-    std::sort(byPosition.begin(), byPosition.end());
-    std::vector<std::uint32_t> rankOf(n);
-    for (std::size_t r = 0; r < n; ++r)
-        rankOf[byPosition[r].second] = static_cast<std::uint32_t>(r);
+    const std::vector<std::uint32_t> rankOf = Ranks(newPositions);
 
     std::vector<std::uint64_t> tree(n + 1, 0);
     std::vector<std::size_t> previous(n, SIZE_MAX);
