@@ -162,9 +162,45 @@ constexpr NumberField<ProgRecord> kProgNumbers[] = {
     {"opaque3", [](const ProgRecord& r) -> std::uint32_t { return r.opaque3; }},
 };
 
+// A change found, before it becomes a FieldChange: numbers, or pointers to
+// words, names and record bytes that outlive the table's comparison. Every
+// pair of a large image has a few changes; they are noted here, counted, and
+// only then made into FieldChanges, each once, in a vector of their number.
+struct FoundChange {
+    enum class Kind : std::uint8_t { Number, Word, Name, Bytes };
+    std::string_view field;
+    Kind kind = Kind::Number;
+    std::int64_t before = 0;
+    std::int64_t after = 0;
+    const char* wordBefore = nullptr;
+    const char* wordAfter = nullptr;
+    const NameBytes* nameBefore = nullptr;
+    const NameBytes* nameAfter = nullptr;
+    std::span<const std::uint8_t> bytesBefore;
+    std::span<const std::uint8_t> bytesAfter;
+
+    static FoundChange Number(std::string_view field, std::int64_t before, std::int64_t after)
+    {
+        return {field, Kind::Number, before, after};
+    }
+    static FoundChange Word(std::string_view field, const char* before, const char* after)
+    {
+        return {field, Kind::Word, 0, 0, before, after};
+    }
+    static FoundChange Name(std::string_view field, const NameBytes& before, const NameBytes& after)
+    {
+        return {field, Kind::Name, 0, 0, nullptr, nullptr, &before, &after};
+    }
+    static FoundChange Bytes(std::string_view field, std::span<const std::uint8_t> before,
+                             std::span<const std::uint8_t> after)
+    {
+        return {field, Kind::Bytes, 0, 0, nullptr, nullptr, nullptr, nullptr, before, after};
+    }
+};
+
 template <typename Record>
 void CompareNumbers(std::span<const NumberField<Record>> fields, const Record& a, const Record& b,
-                    DiffPairing pairing, std::vector<FieldChange>& changes)
+                    DiffPairing pairing, std::vector<FoundChange>& changes)
 {
     for (const NumberField<Record>& field : fields) {
         if (field.scanNumbering && pairing == DiffPairing::Channels)
@@ -172,7 +208,7 @@ void CompareNumbers(std::span<const NumberField<Record>> fields, const Record& a
         const std::uint32_t before = field.get(a);
         const std::uint32_t after = field.get(b);
         if (before != after)
-            changes.push_back({field.name, std::int64_t{before}, std::int64_t{after}, {}, {}});
+            changes.push_back(FoundChange::Number(field.name, before, after));
     }
 }
 
@@ -181,7 +217,7 @@ void CompareNumbers(std::span<const NumberField<Record>> fields, const Record& a
 // each keeps its own bytes for whoever shows it. Without a translation the
 // two are one charset and every byte of the field counts.
 void CompareName(const char* field, const NameBytes& a, const NameBytes& b, const NameTranslation& translation,
-                 std::vector<FieldChange>& changes)
+                 std::vector<FoundChange>& changes)
 {
     bool same = a == b;
     if (!same && translation) {
@@ -189,7 +225,7 @@ void CompareName(const char* field, const NameBytes& a, const NameBytes& b, cons
         same = translated.refusal.empty() && translated.bytes == NameView(b);
     }
     if (!same)
-        changes.push_back({field, {}, {}, a, b});
+        changes.push_back(FoundChange::Name(field, a, b));
 }
 
 // Bytes as lower-case hex digits, two a byte.
@@ -207,27 +243,27 @@ std::string Hex(std::span<const std::uint8_t> bytes)
 
 // A program's entry flag byte, read as the editor shows it: the child lock,
 // each favourite group, and bit 7, which is kept but not interpreted.
-void CompareProgramFlags(std::uint8_t a, std::uint8_t b, std::vector<FieldChange>& changes)
+void CompareProgramFlags(std::uint8_t a, std::uint8_t b, std::vector<FoundChange>& changes)
 {
-    const auto lock = [](std::uint8_t flag) { return std::string(flag & 1 ? "unlocked" : "locked"); };
+    const auto lock = [](std::uint8_t flag) { return flag & 1 ? "unlocked" : "locked"; };
     if ((a & 1) != (b & 1))
-        changes.push_back({"lock", lock(a), lock(b), {}, {}});
+        changes.push_back(FoundChange::Word("lock", lock(a), lock(b)));
     for (std::size_t group = 0; group < kFavouriteGroupNames.size(); ++group) {
         const bool inBefore = InFavouriteGroup(a & 0x7E, group);
         const bool inAfter = InFavouriteGroup(b & 0x7E, group);
         if (inBefore == inAfter)
             continue;
-        changes.push_back({kFavouriteGroupNames[group], std::string(inBefore ? "in" : "out"),
-                           std::string(inAfter ? "in" : "out"), {}, {}});
+        changes.push_back(
+            FoundChange::Word(kFavouriteGroupNames[group], inBefore ? "in" : "out", inAfter ? "in" : "out"));
     }
     if ((a & 0x80) != (b & 0x80))
-        changes.push_back({"flagBit7", std::int64_t{a >> 7}, std::int64_t{b >> 7}, {}, {}});
+        changes.push_back(FoundChange::Number("flagBit7", a >> 7, b >> 7));
 }
 
 // Record bytes no field decodes: program bytes 26..27, never written, and
 // 28..35, kept as they stand.
 void CompareUndecodedBytes(const DiffSide& a, std::uint32_t offsetA, const DiffSide& b, std::uint32_t offsetB,
-                           std::vector<FieldChange>& changes)
+                           std::vector<FoundChange>& changes)
 {
     const auto recordA = a.image.Region<kProgRecordSize>(offsetA);
     const auto recordB = b.image.Region<kProgRecordSize>(offsetB);
@@ -242,31 +278,61 @@ void CompareUndecodedBytes(const DiffSide& a, std::uint32_t offsetA, const DiffS
         const auto bytesA = recordA->subspan(from, length);
         const auto bytesB = recordB->subspan(from, length);
         if (!std::equal(bytesA.begin(), bytesA.end(), bytesB.begin()))
-            changes.push_back({field, Hex(bytesA), Hex(bytesB), {}, {}});
+            changes.push_back(FoundChange::Bytes(field, bytesA, bytesB));
     }
 }
 
 // Each appends the changes of one pair of records to `changes`.
 void FieldChanges(const SatRecord& a, const SatRecord& b, const DiffSide&, const DiffSide&, DiffPairing pairing,
-                  const NameTranslation& names, std::vector<FieldChange>& changes)
+                  const NameTranslation& names, std::vector<FoundChange>& changes)
 {
     CompareNumbers<SatRecord>(kSatNumbers, a, b, pairing, changes);
     CompareName("satName", a.satName, b.satName, names, changes);
 }
 
 void FieldChanges(const TpRecord& a, const TpRecord& b, const DiffSide&, const DiffSide&, DiffPairing pairing,
-                  const NameTranslation&, std::vector<FieldChange>& changes)
+                  const NameTranslation&, std::vector<FoundChange>& changes)
 {
     CompareNumbers<TpRecord>(kTpNumbers, a, b, pairing, changes);
 }
 
 void FieldChanges(const ProgRecord& a, const ProgRecord& b, const DiffSide& sideA, const DiffSide& sideB,
-                  DiffPairing pairing, const NameTranslation& names, std::vector<FieldChange>& changes)
+                  DiffPairing pairing, const NameTranslation& names, std::vector<FoundChange>& changes)
 {
     CompareNumbers<ProgRecord>(kProgNumbers, a, b, pairing, changes);
     CompareName("progName", a.progName, b.progName, names, changes);
     CompareProgramFlags(FlagByteOf(a.entryWord), FlagByteOf(b.entryWord), changes);
     CompareUndecodedBytes(sideA, RecordOffsetOf(a.entryWord), sideB, RecordOffsetOf(b.entryWord), changes);
+}
+
+// The changes of one pair as the difference holds them.
+std::vector<FieldChange> FieldChangesOf(std::span<const FoundChange> found)
+{
+    std::vector<FieldChange> fields(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const FoundChange& change = found[i];
+        FieldChange& field = fields[i];
+        field.field = change.field;
+        switch (change.kind) {
+        case FoundChange::Kind::Number:
+            field.before = change.before;
+            field.after = change.after;
+            break;
+        case FoundChange::Kind::Word:
+            field.before.emplace<std::string>(change.wordBefore);
+            field.after.emplace<std::string>(change.wordAfter);
+            break;
+        case FoundChange::Kind::Name:
+            field.beforeName = *change.nameBefore;
+            field.afterName = *change.nameAfter;
+            break;
+        case FoundChange::Kind::Bytes:
+            field.before = Hex(change.bytesBefore);
+            field.after = Hex(change.bytesAfter);
+            break;
+        }
+    }
+    return fields;
 }
 
 std::optional<NameBytes> RecordName(const SatRecord& sat) { return sat.satName; }
@@ -299,9 +365,9 @@ TableDifference DiffTable(std::span<const Record> a, std::span<const Record> b, 
     }
     const std::vector<bool> moved = MovedElements(newPositions, oldPositions);
     // A window compares anew after every action, thousands of pairs each
-    // time: the changes of a pair are gathered in one vector kept for the
-    // whole table, and each changed record takes a copy of its exact size.
-    std::vector<FieldChange> changes;
+    // time: the changes of a pair are noted in one vector kept for the whole
+    // table, and each changed record makes its own of their exact number.
+    std::vector<FoundChange> changes;
     for (std::size_t k = 0; k < pairing.pairs.size(); ++k) {
         const auto& [before, after] = pairing.pairs[k];
         PairedRecord paired{at(before, a[before.index]), after.position, {}};
@@ -310,7 +376,7 @@ TableDifference DiffTable(std::span<const Record> a, std::span<const Record> b, 
         changes.clear();
         FieldChanges(a[before.index], b[after.index], sideA, sideB, kind, names, changes);
         if (!changes.empty()) {
-            paired.fields.assign(std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
+            paired.fields = FieldChangesOf(changes);
             table.changed.push_back(std::move(paired));
         }
     }
