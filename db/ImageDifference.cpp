@@ -45,12 +45,18 @@ struct Pairing {
 // every change would pay for each time.
 Pairing Pair(const std::vector<Held>& before, const std::vector<Held>& after)
 {
+    // Each entry as one number, its offset above its index, sorts by offset
+    // and keeps the entries of one offset in their order without a stable
+    // sort; records a scan wrote in entry order need no sort at all.
     const auto byOffset = [](const std::vector<Held>& held) {
+        std::vector<std::uint64_t> keys(held.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keys[i] = std::uint64_t{held[i].offset} << 32 | i;
+        if (!std::is_sorted(keys.begin(), keys.end()))
+            std::sort(keys.begin(), keys.end());
         std::vector<std::uint32_t> order(held.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::uint32_t x, std::uint32_t y) { return held[x].offset < held[y].offset; });
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<std::uint32_t>(keys[i]);
         return order;
     };
     const std::vector<std::uint32_t> beforeOrder = byOffset(before);
