@@ -432,7 +432,8 @@ NameBytes FoldedName(const NameBytes& name, const NameCharacters& charset)
     for (; length < name.size() && name[length] != 0; ++length) {
         const std::uint8_t byte = name[length];
         high |= byte;
-        folded[length] = static_cast<std::uint8_t>(byte - 'A') < 26 ? static_cast<std::uint8_t>(byte - 'A' + 'a') : byte;
+        const bool letter = static_cast<std::uint8_t>(byte - 'A') < 26;
+        folded[length] = letter ? static_cast<std::uint8_t>(byte - 'A' + 'a') : byte;
     }
     // ASCII-compatible: a byte below 0x80 is a character by itself.
     if ((high & 0x80) == 0 || !charset)
@@ -448,25 +449,36 @@ NameBytes FoldedName(const NameBytes& name, const NameCharacters& charset)
     return folded;
 }
 
-RecordsById::RecordsById(const ChannelDatabase& db) : sats_(db.numSats), tps_(db.numTps)
+namespace {
+
+template <typename Record>
+std::vector<std::uint32_t> FirstById(std::span<const Record> records, std::uint16_t Record::*id)
 {
-    for (std::uint32_t s = 0; s < db.numSats; ++s)
-        sats_.At(db.sats[s].satId, s);
-    for (std::uint32_t t = 0; t < db.numTps; ++t)
-        tps_.At(db.tps[t].tpId, t);
+    std::uint16_t highest = 0;
+    for (const Record& record : records)
+        highest = std::max(highest, record.*id);
+    std::vector<std::uint32_t> first(records.empty() ? 0 : std::size_t{highest} + 1, kNoMatch);
+    for (std::uint32_t i = 0; i < records.size(); ++i)
+        if (first[records[i].*id] == kNoMatch)
+            first[records[i].*id] = i;
+    return first;
 }
 
-std::uint32_t RecordsById::Satellite(std::uint16_t satId) const
+std::uint32_t Lookup(const std::vector<std::uint32_t>& first, std::uint16_t id)
 {
-    const std::uint32_t* index = sats_.Get(satId);
-    return index ? *index : kNoMatch;
+    return id < first.size() ? first[id] : kNoMatch;
 }
 
-std::uint32_t RecordsById::Transponder(std::uint16_t tpId) const
+} // namespace
+
+RecordsById::RecordsById(const ChannelDatabase& db)
+    : sats_(FirstById(db.Sats(), &SatRecord::satId)), tps_(FirstById(db.Tps(), &TpRecord::tpId))
 {
-    const std::uint32_t* index = tps_.Get(tpId);
-    return index ? *index : kNoMatch;
 }
+
+std::uint32_t RecordsById::Satellite(std::uint16_t satId) const { return Lookup(sats_, satId); }
+
+std::uint32_t RecordsById::Transponder(std::uint16_t tpId) const { return Lookup(tps_, tpId); }
 
 std::size_t ChannelMatch::Count(ProgTable table, ProgramMatchedBy by) const
 {

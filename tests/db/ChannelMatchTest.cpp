@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -376,6 +377,33 @@ TEST(MatchPrograms, CountsEachWayOfMatchingPerTable)
     EXPECT_EQ(match.Count(ProgTable::Radio, ProgramMatchedBy::Service), 1u);
     EXPECT_EQ(match.Programs(ProgTable::Tv).unmatchedCurrent, (std::vector<std::uint32_t>{2}));
     EXPECT_EQ(match.Programs(ProgTable::Tv).unmatchedEarlier, (std::vector<std::uint32_t>{2}));
+}
+
+// Records are found by the first holder of their id; an id nobody holds,
+// below the highest held or above it, finds nothing.
+TEST(RecordsById, FindsTheFirstHolderOfAnIdAndNothingForAnIdNotHeld)
+{
+    auto db = std::make_unique<ChannelDatabase>();
+    for (const std::uint16_t id : {7, 3, 7}) {
+        db->sats[db->numSats].satId = id;
+        ++db->numSats;
+    }
+    for (const std::uint16_t id : {0xFFFF, 2}) {
+        db->tps[db->numTps].tpId = id;
+        ++db->numTps;
+    }
+    const RecordsById ids(*db);
+    EXPECT_EQ(ids.Satellite(7), 0u);
+    EXPECT_EQ(ids.Satellite(3), 1u);
+    EXPECT_EQ(ids.Satellite(5), kNoMatch);
+    EXPECT_EQ(ids.Satellite(8), kNoMatch);
+    EXPECT_EQ(ids.Transponder(0xFFFF), 0u);
+    EXPECT_EQ(ids.Transponder(2), 1u);
+    EXPECT_EQ(ids.Transponder(0), kNoMatch);
+
+    const RecordsById none(*std::make_unique<ChannelDatabase>());
+    EXPECT_EQ(none.Satellite(0), kNoMatch);
+    EXPECT_EQ(none.Transponder(0), kNoMatch);
 }
 
 TEST(FoldedName, FoldsAsciiLettersOnlyAndStopsAtTheFirstZero)
