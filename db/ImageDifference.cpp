@@ -178,8 +178,8 @@ struct FoundChange {
     Kind kind = Kind::Number;
     std::int64_t before = 0;
     std::int64_t after = 0;
-    const char* wordBefore = nullptr;
-    const char* wordAfter = nullptr;
+    std::string_view wordBefore;
+    std::string_view wordAfter;
     const NameBytes* nameBefore = nullptr;
     const NameBytes* nameAfter = nullptr;
     std::span<const std::uint8_t> bytesBefore;
@@ -187,20 +187,41 @@ struct FoundChange {
 
     static FoundChange Number(std::string_view field, std::int64_t before, std::int64_t after)
     {
-        return {field, Kind::Number, before, after};
+        FoundChange change = Of(field, Kind::Number);
+        change.before = before;
+        change.after = after;
+        return change;
     }
-    static FoundChange Word(std::string_view field, const char* before, const char* after)
+    static FoundChange Word(std::string_view field, std::string_view before, std::string_view after)
     {
-        return {field, Kind::Word, 0, 0, before, after};
+        FoundChange change = Of(field, Kind::Word);
+        change.wordBefore = before;
+        change.wordAfter = after;
+        return change;
     }
     static FoundChange Name(std::string_view field, const NameBytes& before, const NameBytes& after)
     {
-        return {field, Kind::Name, 0, 0, nullptr, nullptr, &before, &after};
+        FoundChange change = Of(field, Kind::Name);
+        change.nameBefore = &before;
+        change.nameAfter = &after;
+        return change;
     }
     static FoundChange Bytes(std::string_view field, std::span<const std::uint8_t> before,
                              std::span<const std::uint8_t> after)
     {
-        return {field, Kind::Bytes, 0, 0, nullptr, nullptr, nullptr, nullptr, before, after};
+        FoundChange change = Of(field, Kind::Bytes);
+        change.bytesBefore = before;
+        change.bytesAfter = after;
+        return change;
+    }
+
+private:
+    static FoundChange Of(std::string_view field, Kind kind)
+    {
+        FoundChange change;
+        change.field = field;
+        change.kind = kind;
+        return change;
     }
 };
 
@@ -251,7 +272,8 @@ std::string Hex(std::span<const std::uint8_t> bytes)
 // each favourite group, and bit 7, which is kept but not interpreted.
 void CompareProgramFlags(std::uint8_t a, std::uint8_t b, std::vector<FoundChange>& changes)
 {
-    const auto lock = [](std::uint8_t flag) { return flag & 1 ? "unlocked" : "locked"; };
+    constexpr std::string_view kIn = "in", kOut = "out";
+    const auto lock = [](std::uint8_t flag) { return std::string_view(flag & 1 ? "unlocked" : "locked"); };
     if ((a & 1) != (b & 1))
         changes.push_back(FoundChange::Word("lock", lock(a), lock(b)));
     for (std::size_t group = 0; group < kFavouriteGroupNames.size(); ++group) {
@@ -260,7 +282,7 @@ void CompareProgramFlags(std::uint8_t a, std::uint8_t b, std::vector<FoundChange
         if (inBefore == inAfter)
             continue;
         changes.push_back(
-            FoundChange::Word(kFavouriteGroupNames[group], inBefore ? "in" : "out", inAfter ? "in" : "out"));
+            FoundChange::Word(kFavouriteGroupNames[group], inBefore ? kIn : kOut, inAfter ? kIn : kOut));
     }
     if ((a & 0x80) != (b & 0x80))
         changes.push_back(FoundChange::Number("flagBit7", a >> 7, b >> 7));
