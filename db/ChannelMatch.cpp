@@ -1,6 +1,7 @@
 #include "db/ChannelMatch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -424,28 +425,55 @@ Matching<ProgramPair> MatchPrograms(const ProgramSide& earlier, const ProgramSid
 NameBytes FoldedName(const NameBytes& name, const NameCharacters& charset)
 {
     // Every name is folded at every comparison, nearly all of them ASCII: the
-    // bytes are copied and their letters folded in one pass, and the charset
-    // is asked only about a name with a byte of 0x80 or above.
-    NameBytes folded{};
-    std::size_t length = 0;
-    std::uint8_t high = 0;
-    for (; length < name.size() && name[length] != 0; ++length) {
-        const std::uint8_t byte = name[length];
-        high |= byte;
-        const bool letter = static_cast<std::uint8_t>(byte - 'A') < 26;
-        folded[length] = letter ? static_cast<std::uint8_t>(byte - 'A' + 'a') : byte;
+    // name is taken as two words, cut at its first zero byte and its letters
+    // folded a word at a time; the charset is asked only about a name with a
+    // byte of 0x80 or above.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::array<std::uint64_t, 2> words{};
+    static_assert(sizeof words >= kNameBytes && std::endian::native == std::endian::little);
+    std::memcpy(words.data(), name.data(), kNameBytes);
+    // The first zero byte: the lowest byte the test marks (a byte above it
+    // may be marked wrongly, never one below). The second word's last four
+    // bytes are zero, so a name of twelve bytes ends there.
+    bool cut = false;
+    for (std::uint64_t& word : words) {
+        if (cut) {
+            word = 0;
+            continue;
+        }
+        const std::uint64_t zeros = (word - kOnes) & ~word & kHighBits;
+        if (zeros != 0) {
+            const unsigned bytes = static_cast<unsigned>(std::countr_zero(zeros)) / 8;
+            word &= bytes == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * bytes);
+            cut = true;
+        }
     }
-    // ASCII-compatible: a byte below 0x80 is a character by itself.
-    if ((high & 0x80) == 0 || !charset)
+    NameBytes folded{};
+    if (((words[0] | words[1]) & kHighBits) != 0 && charset) {
+        std::memcpy(folded.data(), words.data(), kNameBytes);
+        std::size_t length = 0;
+        while (length < kNameBytes && folded[length] != 0)
+            ++length;
+        std::array<bool, kNameBytes> single{};
+        const std::string_view bytes(reinterpret_cast<const char*>(name.data()), length);
+        if (!charset(bytes, std::span<bool>(single.data(), length)))
+            return folded;
+        for (std::size_t i = 0; i < length; ++i)
+            if (single[i] && name[i] >= 'A' && name[i] <= 'Z')
+                folded[i] = static_cast<std::uint8_t>(name[i] - 'A' + 'a');
         return folded;
-    std::copy(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(length), folded.begin());
-    std::array<bool, kNameBytes> single{};
-    const std::string_view bytes(reinterpret_cast<const char*>(name.data()), length);
-    if (!charset(bytes, std::span<bool>(single.data(), length)))
-        return folded;
-    for (std::size_t i = 0; i < length; ++i)
-        if (single[i] && name[i] >= 'A' && name[i] <= 'Z')
-            folded[i] = static_cast<std::uint8_t>(name[i] - 'A' + 'a');
+    }
+    // ASCII-compatible: a byte below 0x80 is a character by itself. Of the
+    // bytes below 0x80 those from 'A' to 'Z' take 0x20 more.
+    for (std::uint64_t& word : words) {
+        const std::uint64_t low = word & ~kHighBits;
+        const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
+        const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
+        const std::uint64_t letters = fromA & ~pastZ & ~word & kHighBits;
+        word += letters >> 2;
+    }
+    std::memcpy(folded.data(), words.data(), kNameBytes);
     return folded;
 }
 

@@ -414,6 +414,23 @@ TEST(FoldedName, FoldsAsciiLettersOnlyAndStopsAtTheFirstZero)
     EXPECT_EQ(FoldedName(name), expected);
 }
 
+// The letters' neighbours stay, a name of all twelve bytes is folded to its
+// end, and a byte above 0x7F whose low bits spell a letter stays.
+TEST(FoldedName, FoldsFromAToZOnlyAndAWholeTwelveByteName)
+{
+    const struct {
+        NameBytes name;
+        NameBytes folded;
+    } cases[] = {
+        {Name("@AZ[`az{"), Name("@az[`az{")},
+        {Name("ABCDEFGHIJKL"), Name("abcdefghijkl")},
+        {Name("M\xC1\xDAN"), Name("m\xC1\xDAn")},
+        {Name(""), Name("")},
+    };
+    for (const auto& [name, folded] : cases)
+        EXPECT_EQ(FoldedName(name), folded) << NameView(name);
+}
+
 // A two-byte charset as GBK lays it out: a byte from 0x81 leads, and the byte
 // after it, whatever it is, belongs to the same character; a lead byte with
 // nothing after it cannot be decoded.
