@@ -1,5 +1,7 @@
 #include "db/ChannelMatch.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -422,48 +424,89 @@ Matching<ProgramPair> MatchPrograms(const ProgramSide& earlier, const ProgramSid
 
 NameBytes FoldedName(const NameBytes& name, const NameCharacters& charset)
 {
-    NameBytes folded{};
-    std::size_t length = 0;
-    bool ascii = true;
-    for (; length < name.size() && name[length] != 0; ++length) {
-        folded[length] = name[length];
-        ascii = ascii && name[length] < 0x80;
+    // Every name is folded at every comparison, nearly all of them ASCII: the
+    // name is taken as two words, cut at its first zero byte and its letters
+    // folded a word at a time; the charset is asked only about a name with a
+    // byte of 0x80 or above.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::array<std::uint64_t, 2> words{};
+    static_assert(sizeof words >= kNameBytes && std::endian::native == std::endian::little);
+    std::memcpy(words.data(), name.data(), kNameBytes);
+    // The first zero byte: the lowest byte the test marks (a byte above it
+    // may be marked wrongly, never one below). The second word's last four
+    // bytes are zero, so a name of twelve bytes ends there.
+    bool cut = false;
+    for (std::uint64_t& word : words) {
+        if (cut) {
+            word = 0;
+            continue;
+        }
+        const std::uint64_t zeros = (word - kOnes) & ~word & kHighBits;
+        if (zeros != 0) {
+            const unsigned bytes = static_cast<unsigned>(std::countr_zero(zeros)) / 8;
+            word &= bytes == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * bytes);
+            cut = true;
+        }
     }
-    std::array<bool, kNameBytes> single{};
-    if (ascii || !charset) {
-        // ASCII-compatible: a byte below 0x80 is a character by itself.
-        for (std::size_t i = 0; i < length; ++i)
-            single[i] = name[i] < 0x80;
-    } else {
+    NameBytes folded{};
+    if (((words[0] | words[1]) & kHighBits) != 0 && charset) {
+        std::memcpy(folded.data(), words.data(), kNameBytes);
+        std::size_t length = 0;
+        while (length < kNameBytes && folded[length] != 0)
+            ++length;
+        std::array<bool, kNameBytes> single{};
         const std::string_view bytes(reinterpret_cast<const char*>(name.data()), length);
         if (!charset(bytes, std::span<bool>(single.data(), length)))
             return folded;
+        for (std::size_t i = 0; i < length; ++i)
+            if (single[i] && name[i] >= 'A' && name[i] <= 'Z')
+                folded[i] = static_cast<std::uint8_t>(name[i] - 'A' + 'a');
+        return folded;
     }
-    for (std::size_t i = 0; i < length; ++i)
-        if (single[i] && name[i] >= 'A' && name[i] <= 'Z')
-            folded[i] = static_cast<std::uint8_t>(name[i] - 'A' + 'a');
+    // ASCII-compatible: a byte below 0x80 is a character by itself. Of the
+    // bytes below 0x80 those from 'A' to 'Z' take 0x20 more.
+    for (std::uint64_t& word : words) {
+        const std::uint64_t low = word & ~kHighBits;
+        const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
+        const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
+        const std::uint64_t letters = fromA & ~pastZ & ~word & kHighBits;
+        word += letters >> 2;
+    }
+    std::memcpy(folded.data(), words.data(), kNameBytes);
     return folded;
 }
 
-RecordsById::RecordsById(const ChannelDatabase& db) : sats_(db.numSats), tps_(db.numTps)
+namespace {
+
+template <typename Record>
+std::vector<std::uint32_t> FirstById(std::span<const Record> records, std::uint16_t Record::*id)
 {
-    for (std::uint32_t s = 0; s < db.numSats; ++s)
-        sats_.At(db.sats[s].satId, s);
-    for (std::uint32_t t = 0; t < db.numTps; ++t)
-        tps_.At(db.tps[t].tpId, t);
+    std::uint16_t highest = 0;
+    for (const Record& record : records)
+        highest = std::max(highest, record.*id);
+    std::vector<std::uint32_t> first(records.empty() ? 0 : std::size_t{highest} + 1, kNoMatch);
+    for (std::uint32_t i = 0; i < records.size(); ++i)
+        if (first[records[i].*id] == kNoMatch)
+            first[records[i].*id] = i;
+    return first;
 }
 
-std::uint32_t RecordsById::Satellite(std::uint16_t satId) const
+std::uint32_t Lookup(const std::vector<std::uint32_t>& first, std::uint16_t id)
 {
-    const std::uint32_t* index = sats_.Get(satId);
-    return index ? *index : kNoMatch;
+    return id < first.size() ? first[id] : kNoMatch;
 }
 
-std::uint32_t RecordsById::Transponder(std::uint16_t tpId) const
+} // namespace
+
+RecordsById::RecordsById(const ChannelDatabase& db)
+    : sats_(FirstById(db.Sats(), &SatRecord::satId)), tps_(FirstById(db.Tps(), &TpRecord::tpId))
 {
-    const std::uint32_t* index = tps_.Get(tpId);
-    return index ? *index : kNoMatch;
 }
+
+std::uint32_t RecordsById::Satellite(std::uint16_t satId) const { return Lookup(sats_, satId); }
+
+std::uint32_t RecordsById::Transponder(std::uint16_t tpId) const { return Lookup(tps_, tpId); }
 
 std::size_t ChannelMatch::Count(ProgTable table, ProgramMatchedBy by) const
 {

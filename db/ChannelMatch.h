@@ -160,11 +160,11 @@ public:
     std::uint32_t SatelliteOf(const TpRecord& tp) const { return Satellite(tp.satId); }
 
 private:
-    struct IdHash {
-        std::size_t operator()(std::uint16_t id) const { return static_cast<std::size_t>(MixBits(id)); }
-    };
-    FlatMap<std::uint16_t, std::uint32_t, IdHash> sats_;
-    FlatMap<std::uint16_t, std::uint32_t, IdHash> tps_;
+    // By id, the index of its first record, kNoMatch where no record holds
+    // it: a table as long as the highest id held, at most 65,536, which every
+    // lookup reaches in one step. Matching looks ids up several times a record.
+    std::vector<std::uint32_t> sats_;
+    std::vector<std::uint32_t> tps_;
 };
 
 // A name as matching compares it: the bytes up to the first zero byte, the

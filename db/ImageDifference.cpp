@@ -45,12 +45,18 @@ struct Pairing {
 // every change would pay for each time.
 Pairing Pair(const std::vector<Held>& before, const std::vector<Held>& after)
 {
+    // Each entry as one number, its offset above its index, sorts by offset
+    // and keeps the entries of one offset in their order without a stable
+    // sort; records a scan wrote in entry order need no sort at all.
     const auto byOffset = [](const std::vector<Held>& held) {
+        std::vector<std::uint64_t> keys(held.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keys[i] = std::uint64_t{held[i].offset} << 32 | i;
+        if (!std::is_sorted(keys.begin(), keys.end()))
+            std::sort(keys.begin(), keys.end());
         std::vector<std::uint32_t> order(held.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::uint32_t x, std::uint32_t y) { return held[x].offset < held[y].offset; });
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<std::uint32_t>(keys[i]);
         return order;
     };
     const std::vector<std::uint32_t> beforeOrder = byOffset(before);
@@ -162,9 +168,66 @@ constexpr NumberField<ProgRecord> kProgNumbers[] = {
     {"opaque3", [](const ProgRecord& r) -> std::uint32_t { return r.opaque3; }},
 };
 
+// A change found, before it becomes a FieldChange: numbers, or pointers to
+// words, names and record bytes that outlive the table's comparison. Every
+// pair of a large image has a few changes; they are noted here, counted, and
+// only then made into FieldChanges, each once, in a vector of their number.
+struct FoundChange {
+    enum class Kind : std::uint8_t { Number, Word, Name, Bytes };
+    std::string_view field;
+    Kind kind = Kind::Number;
+    std::int64_t before = 0;
+    std::int64_t after = 0;
+    std::string_view wordBefore;
+    std::string_view wordAfter;
+    const NameBytes* nameBefore = nullptr;
+    const NameBytes* nameAfter = nullptr;
+    std::span<const std::uint8_t> bytesBefore;
+    std::span<const std::uint8_t> bytesAfter;
+
+    static FoundChange Number(std::string_view field, std::int64_t before, std::int64_t after)
+    {
+        FoundChange change = Of(field, Kind::Number);
+        change.before = before;
+        change.after = after;
+        return change;
+    }
+    static FoundChange Word(std::string_view field, std::string_view before, std::string_view after)
+    {
+        FoundChange change = Of(field, Kind::Word);
+        change.wordBefore = before;
+        change.wordAfter = after;
+        return change;
+    }
+    static FoundChange Name(std::string_view field, const NameBytes& before, const NameBytes& after)
+    {
+        FoundChange change = Of(field, Kind::Name);
+        change.nameBefore = &before;
+        change.nameAfter = &after;
+        return change;
+    }
+    static FoundChange Bytes(std::string_view field, std::span<const std::uint8_t> before,
+                             std::span<const std::uint8_t> after)
+    {
+        FoundChange change = Of(field, Kind::Bytes);
+        change.bytesBefore = before;
+        change.bytesAfter = after;
+        return change;
+    }
+
+private:
+    static FoundChange Of(std::string_view field, Kind kind)
+    {
+        FoundChange change;
+        change.field = field;
+        change.kind = kind;
+        return change;
+    }
+};
+
 template <typename Record>
 void CompareNumbers(std::span<const NumberField<Record>> fields, const Record& a, const Record& b,
-                    DiffPairing pairing, std::vector<FieldChange>& changes)
+                    DiffPairing pairing, std::vector<FoundChange>& changes)
 {
     for (const NumberField<Record>& field : fields) {
         if (field.scanNumbering && pairing == DiffPairing::Channels)
@@ -172,7 +235,7 @@ void CompareNumbers(std::span<const NumberField<Record>> fields, const Record& a
         const std::uint32_t before = field.get(a);
         const std::uint32_t after = field.get(b);
         if (before != after)
-            changes.push_back({field.name, std::int64_t{before}, std::int64_t{after}, {}, {}});
+            changes.push_back(FoundChange::Number(field.name, before, after));
     }
 }
 
@@ -181,7 +244,7 @@ void CompareNumbers(std::span<const NumberField<Record>> fields, const Record& a
 // each keeps its own bytes for whoever shows it. Without a translation the
 // two are one charset and every byte of the field counts.
 void CompareName(const char* field, const NameBytes& a, const NameBytes& b, const NameTranslation& translation,
-                 std::vector<FieldChange>& changes)
+                 std::vector<FoundChange>& changes)
 {
     bool same = a == b;
     if (!same && translation) {
@@ -189,7 +252,7 @@ void CompareName(const char* field, const NameBytes& a, const NameBytes& b, cons
         same = translated.refusal.empty() && translated.bytes == NameView(b);
     }
     if (!same)
-        changes.push_back({field, {}, {}, a, b});
+        changes.push_back(FoundChange::Name(field, a, b));
 }
 
 // Bytes as lower-case hex digits, two a byte.
@@ -207,27 +270,28 @@ std::string Hex(std::span<const std::uint8_t> bytes)
 
 // A program's entry flag byte, read as the editor shows it: the child lock,
 // each favourite group, and bit 7, which is kept but not interpreted.
-void CompareProgramFlags(std::uint8_t a, std::uint8_t b, std::vector<FieldChange>& changes)
+void CompareProgramFlags(std::uint8_t a, std::uint8_t b, std::vector<FoundChange>& changes)
 {
-    const auto lock = [](std::uint8_t flag) { return std::string(flag & 1 ? "unlocked" : "locked"); };
+    constexpr std::string_view kIn = "in", kOut = "out";
+    const auto lock = [](std::uint8_t flag) { return std::string_view(flag & 1 ? "unlocked" : "locked"); };
     if ((a & 1) != (b & 1))
-        changes.push_back({"lock", lock(a), lock(b), {}, {}});
+        changes.push_back(FoundChange::Word("lock", lock(a), lock(b)));
     for (std::size_t group = 0; group < kFavouriteGroupNames.size(); ++group) {
         const bool inBefore = InFavouriteGroup(a & 0x7E, group);
         const bool inAfter = InFavouriteGroup(b & 0x7E, group);
         if (inBefore == inAfter)
             continue;
-        changes.push_back({kFavouriteGroupNames[group], std::string(inBefore ? "in" : "out"),
-                           std::string(inAfter ? "in" : "out"), {}, {}});
+        changes.push_back(
+            FoundChange::Word(kFavouriteGroupNames[group], inBefore ? kIn : kOut, inAfter ? kIn : kOut));
     }
     if ((a & 0x80) != (b & 0x80))
-        changes.push_back({"flagBit7", std::int64_t{a >> 7}, std::int64_t{b >> 7}, {}, {}});
+        changes.push_back(FoundChange::Number("flagBit7", a >> 7, b >> 7));
 }
 
 // Record bytes no field decodes: program bytes 26..27, never written, and
 // 28..35, kept as they stand.
 void CompareUndecodedBytes(const DiffSide& a, std::uint32_t offsetA, const DiffSide& b, std::uint32_t offsetB,
-                           std::vector<FieldChange>& changes)
+                           std::vector<FoundChange>& changes)
 {
     const auto recordA = a.image.Region<kProgRecordSize>(offsetA);
     const auto recordB = b.image.Region<kProgRecordSize>(offsetB);
@@ -242,31 +306,61 @@ void CompareUndecodedBytes(const DiffSide& a, std::uint32_t offsetA, const DiffS
         const auto bytesA = recordA->subspan(from, length);
         const auto bytesB = recordB->subspan(from, length);
         if (!std::equal(bytesA.begin(), bytesA.end(), bytesB.begin()))
-            changes.push_back({field, Hex(bytesA), Hex(bytesB), {}, {}});
+            changes.push_back(FoundChange::Bytes(field, bytesA, bytesB));
     }
 }
 
 // Each appends the changes of one pair of records to `changes`.
 void FieldChanges(const SatRecord& a, const SatRecord& b, const DiffSide&, const DiffSide&, DiffPairing pairing,
-                  const NameTranslation& names, std::vector<FieldChange>& changes)
+                  const NameTranslation& names, std::vector<FoundChange>& changes)
 {
     CompareNumbers<SatRecord>(kSatNumbers, a, b, pairing, changes);
     CompareName("satName", a.satName, b.satName, names, changes);
 }
 
 void FieldChanges(const TpRecord& a, const TpRecord& b, const DiffSide&, const DiffSide&, DiffPairing pairing,
-                  const NameTranslation&, std::vector<FieldChange>& changes)
+                  const NameTranslation&, std::vector<FoundChange>& changes)
 {
     CompareNumbers<TpRecord>(kTpNumbers, a, b, pairing, changes);
 }
 
 void FieldChanges(const ProgRecord& a, const ProgRecord& b, const DiffSide& sideA, const DiffSide& sideB,
-                  DiffPairing pairing, const NameTranslation& names, std::vector<FieldChange>& changes)
+                  DiffPairing pairing, const NameTranslation& names, std::vector<FoundChange>& changes)
 {
     CompareNumbers<ProgRecord>(kProgNumbers, a, b, pairing, changes);
     CompareName("progName", a.progName, b.progName, names, changes);
     CompareProgramFlags(FlagByteOf(a.entryWord), FlagByteOf(b.entryWord), changes);
     CompareUndecodedBytes(sideA, RecordOffsetOf(a.entryWord), sideB, RecordOffsetOf(b.entryWord), changes);
+}
+
+// The changes of one pair as the difference holds them.
+std::vector<FieldChange> FieldChangesOf(std::span<const FoundChange> found)
+{
+    std::vector<FieldChange> fields(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const FoundChange& change = found[i];
+        FieldChange& field = fields[i];
+        field.field = change.field;
+        switch (change.kind) {
+        case FoundChange::Kind::Number:
+            field.before = change.before;
+            field.after = change.after;
+            break;
+        case FoundChange::Kind::Word:
+            field.before.emplace<std::string>(change.wordBefore);
+            field.after.emplace<std::string>(change.wordAfter);
+            break;
+        case FoundChange::Kind::Name:
+            field.beforeName = *change.nameBefore;
+            field.afterName = *change.nameAfter;
+            break;
+        case FoundChange::Kind::Bytes:
+            field.before = Hex(change.bytesBefore);
+            field.after = Hex(change.bytesAfter);
+            break;
+        }
+    }
+    return fields;
 }
 
 std::optional<NameBytes> RecordName(const SatRecord& sat) { return sat.satName; }
@@ -299,9 +393,9 @@ TableDifference DiffTable(std::span<const Record> a, std::span<const Record> b, 
     }
     const std::vector<bool> moved = MovedElements(newPositions, oldPositions);
     // A window compares anew after every action, thousands of pairs each
-    // time: the changes of a pair are gathered in one vector kept for the
-    // whole table, and each changed record takes a copy of its exact size.
-    std::vector<FieldChange> changes;
+    // time: the changes of a pair are noted in one vector kept for the whole
+    // table, and each changed record makes its own of their exact number.
+    std::vector<FoundChange> changes;
     for (std::size_t k = 0; k < pairing.pairs.size(); ++k) {
         const auto& [before, after] = pairing.pairs[k];
         PairedRecord paired{at(before, a[before.index]), after.position, {}};
@@ -310,7 +404,7 @@ TableDifference DiffTable(std::span<const Record> a, std::span<const Record> b, 
         changes.clear();
         FieldChanges(a[before.index], b[after.index], sideA, sideB, kind, names, changes);
         if (!changes.empty()) {
-            paired.fields.assign(std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
+            paired.fields = FieldChangesOf(changes);
             table.changed.push_back(std::move(paired));
         }
     }
@@ -410,6 +504,37 @@ void CompareBytes(const DiffSide& a, const DiffSide& b, OutsideBytes outside, Im
     }
 }
 
+// Each number's rank among distinct numbers. Entry positions lie close
+// together, so they are ranked through a table as long as their range when
+// that range is not much longer than the list, and sorted only otherwise.
+std::vector<std::uint32_t> Ranks(std::span<const std::uint32_t> numbers)
+{
+    const std::size_t n = numbers.size();
+    std::vector<std::uint32_t> rankOf(n);
+    if (n == 0)
+        return rankOf;
+    const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
+    const std::uint64_t range = std::uint64_t{*high} - *low + 1;
+    if (range <= 4 * std::uint64_t{n} + 64) {
+        constexpr std::uint32_t kFree = 0xFFFFFFFF;
+        std::vector<std::uint32_t> holder(static_cast<std::size_t>(range), kFree);
+        for (std::size_t i = 0; i < n; ++i)
+            holder[numbers[i] - *low] = static_cast<std::uint32_t>(i);
+        std::uint32_t rank = 0;
+        for (const std::uint32_t i : holder)
+            if (i != kFree)
+                rankOf[i] = rank++;
+        return rankOf;
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byNumber(n);
+    for (std::size_t i = 0; i < n; ++i)
+        byNumber[i] = {numbers[i], static_cast<std::uint32_t>(i)};
+    std::sort(byNumber.begin(), byNumber.end());
+    for (std::size_t r = 0; r < n; ++r)
+        rankOf[byNumber[r].second] = static_cast<std::uint32_t>(r);
+    return rankOf;
+}
+
 } // namespace
 
 std::size_t ImageDifference::FieldChanges() const
@@ -440,14 +565,7 @@ std::vector<bool> MovedElements(std::span<const std::uint32_t> newPositions,
     const auto standingOf = [&](std::uint64_t run) { return (run >> kBits) & kField; };
     const auto lastOf = [&](std::uint64_t run) { return static_cast<std::size_t>(run & kField) - 1; };
 
-    // Each record's rank among the new positions, which are distinct.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> byPosition(n);
-    for (std::size_t i = 0; i < n; ++i)
-        byPosition[i] = {newPositions[i], static_cast<std::uint32_t>(i)};
-    std::sort(byPosition.begin(), byPosition.end());
-    std::vector<std::uint32_t> rankOf(n);
-    for (std::size_t r = 0; r < n; ++r)
-        rankOf[byPosition[r].second] = static_cast<std::uint32_t>(r);
+    const std::vector<std::uint32_t> rankOf = Ranks(newPositions);
 
     std::vector<std::uint64_t> tree(n + 1, 0);
     std::vector<std::size_t> previous(n, SIZE_MAX);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -378,12 +379,56 @@ TEST(MatchPrograms, CountsEachWayOfMatchingPerTable)
     EXPECT_EQ(match.Programs(ProgTable::Tv).unmatchedEarlier, (std::vector<std::uint32_t>{2}));
 }
 
+// Records are found by the first holder of their id; an id nobody holds,
+// below the highest held or above it, finds nothing.
+TEST(RecordsById, FindsTheFirstHolderOfAnIdAndNothingForAnIdNotHeld)
+{
+    auto db = std::make_unique<ChannelDatabase>();
+    for (const std::uint16_t id : {7, 3, 7}) {
+        db->sats[db->numSats].satId = id;
+        ++db->numSats;
+    }
+    for (const std::uint16_t id : {0xFFFF, 2}) {
+        db->tps[db->numTps].tpId = id;
+        ++db->numTps;
+    }
+    const RecordsById ids(*db);
+    EXPECT_EQ(ids.Satellite(7), 0u);
+    EXPECT_EQ(ids.Satellite(3), 1u);
+    EXPECT_EQ(ids.Satellite(5), kNoMatch);
+    EXPECT_EQ(ids.Satellite(8), kNoMatch);
+    EXPECT_EQ(ids.Transponder(0xFFFF), 0u);
+    EXPECT_EQ(ids.Transponder(2), 1u);
+    EXPECT_EQ(ids.Transponder(0), kNoMatch);
+
+    const RecordsById none(*std::make_unique<ChannelDatabase>());
+    EXPECT_EQ(none.Satellite(0), kNoMatch);
+    EXPECT_EQ(none.Transponder(0), kNoMatch);
+}
+
 TEST(FoldedName, FoldsAsciiLettersOnlyAndStopsAtTheFirstZero)
 {
     NameBytes name = Name("Sky Ä1");  // UTF-8 bytes above 0x7F stay as they are
     name[10] = 'X';                    // behind the zero: not part of the name
     NameBytes expected = Name("sky Ä1");
     EXPECT_EQ(FoldedName(name), expected);
+}
+
+// The letters' neighbours stay, a name of all twelve bytes is folded to its
+// end, and a byte above 0x7F whose low bits spell a letter stays.
+TEST(FoldedName, FoldsFromAToZOnlyAndAWholeTwelveByteName)
+{
+    const struct {
+        NameBytes name;
+        NameBytes folded;
+    } cases[] = {
+        {Name("@AZ[`az{"), Name("@az[`az{")},
+        {Name("ABCDEFGHIJKL"), Name("abcdefghijkl")},
+        {Name("M\xC1\xDAN"), Name("m\xC1\xDAn")},
+        {Name(""), Name("")},
+    };
+    for (const auto& [name, folded] : cases)
+        EXPECT_EQ(FoldedName(name), folded) << NameView(name);
 }
 
 // A two-byte charset as GBK lays it out: a byte from 0x81 leads, and the byte

@@ -44,6 +44,18 @@ TEST_P(MovedElementsTest, MovesTheFewestRecordsThatExplainTheNewOrder)
     EXPECT_EQ(MovedElements(GetParam().newPositions), GetParam().moved);
 }
 
+// Positions far apart (entries of a block with gaps, records of another
+// table) are ranked another way than close ones: the same records move.
+TEST_P(MovedElementsTest, MovesTheSameRecordsWhenPositionsLieFarApart)
+{
+    std::vector<std::uint32_t> newPositions, oldPositions;
+    for (std::uint32_t i = 0; i < GetParam().newPositions.size(); ++i) {
+        newPositions.push_back(GetParam().newPositions[i] * 100000 + 7);
+        oldPositions.push_back(i * 100000 + 7);
+    }
+    EXPECT_EQ(MovedElements(newPositions, oldPositions), GetParam().moved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Diff, MovedElementsTest, ::testing::ValuesIn(kMovedCases));
 
 // Every order of up to seven records: the records kept keep their order, are
