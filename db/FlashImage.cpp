@@ -104,14 +104,17 @@ TakeInResult TakeInFile(FlashImage& image, const std::filesystem::path& path, st
     if (!file)
         return fail(std::error_code(errno, std::generic_category()));
     // Read one byte more than the buffer holds: that is enough to know the
-    // file is too large without reading all of a huge one.
-    std::vector<std::uint8_t> content(kImageCapacity + 1);
-    const std::size_t got = std::fread(content.data(), 1, content.size(), file.get());
+    // file is too large without reading all of a huge one. The bytes are read
+    // beside the image, which a failed read must leave as it was; the buffer
+    // is not cleared first, since only the bytes read are taken.
+    constexpr std::size_t kReadLength = std::size_t{kImageCapacity} + 1;
+    const auto content = std::make_unique_for_overwrite<std::uint8_t[]>(kReadLength);
+    const std::size_t got = std::fread(content.get(), 1, kReadLength, file.get());
     if (std::ferror(file.get()))
         return fail(std::error_code(errno ? errno : EIO, std::generic_category()));
     if (got > kImageCapacity)
         return TakeInResult::TooLarge;
-    TakeInBytes(image, std::span(content.data(), got));
+    TakeInBytes(image, std::span(content.get(), got));
     return TakeInResult::Taken;
 }
 
