@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QStringList>
 
 namespace korvex {
 namespace {
@@ -13,24 +12,6 @@ namespace {
 QString LockPath(const QString& folder, const QString& key)
 {
     return QDir(folder).filePath(key + QStringLiteral(".lock"));
-}
-
-// Makes the folder and any folder above it that is missing, each readable by
-// its owner alone, as the desktop's rules for the state folder ask: what is
-// kept there holds whole images.
-bool MakeFolder(const QString& folder)
-{
-    QStringList missing;
-    for (QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); !QFileInfo::exists(at);
-         at = QFileInfo(at).path()) {
-        missing.prepend(at);
-        if (QFileInfo(at).path() == at)
-            break;
-    }
-    for (const QString& at : missing)
-        if (!QDir().mkdir(at, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) && !QFileInfo(at).isDir())
-            return false;
-    return QFileInfo(folder).isDir();
 }
 
 // A lock that names a process of this host which is no longer running (or is
@@ -51,7 +32,7 @@ ImageLock::~ImageLock() = default;
 ImageLock::Result ImageLock::Take(const QString& folder, const QString& imagePath)
 {
     Release();
-    if (!MakeFolder(folder))
+    if (!MakePrivateFolder(folder).isEmpty())
         return Result::Failed;
     std::unique_ptr<QLockFile> lock = NewLock(LockPath(folder, ImageStateKey(imagePath)));
     if (lock->tryLock(0)) {

@@ -40,25 +40,6 @@ QString Unkept(const QString& why)
     return QStringLiteral("Changes are not being kept against a crash: %1").arg(why);
 }
 
-// Makes the folder and any folder above it that is missing, each readable by
-// its owner alone: what is kept there holds whole images.
-QString MakeFolder(const QString& folder)
-{
-    QStringList missing;
-    for (QString at = QDir::cleanPath(folder); !QFileInfo::exists(at); at = QFileInfo(at).path()) {
-        missing.prepend(at);
-        if (QFileInfo(at).path() == at)
-            break;
-    }
-    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    for (const QString& at : missing)
-        if (!QDir().mkdir(at, ownerOnly) && !QFileInfo(at).isDir())
-            return QStringLiteral("the folder \"%1\" could not be made").arg(at);
-    if (!QFileInfo(folder).isDir())
-        return QStringLiteral("\"%1\" is not a folder").arg(folder);
-    return {};
-}
-
 QString WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t at)
 {
     while (!bytes.empty()) {
@@ -178,7 +159,7 @@ private:
     // its head could not be read back.
     QString WriteWhole()
     {
-        if (const QString why = MakeFolder(folder_); !why.isEmpty())
+        if (const QString why = MakePrivateFolder(folder_); !why.isEmpty())
             return why;
         const QByteArrayView bytes(reinterpret_cast<const char*>(unwritten_.data()),
                                    static_cast<qsizetype>(unwritten_.size()));

@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "app/StateFolder.h"
 #include "codepage/NameCharset.h"
 
 #include <QDir>
@@ -139,10 +140,7 @@ QString DialogKey(const QString& key)
 
 QString KorvexConfigFolder()
 {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return QDir::cleanPath(base + QStringLiteral("/korvex"));
+    return KorvexFolderIn("XDG_CONFIG_HOME", QStringLiteral(".config"));
 }
 
 QString KorvexSettingsFile()

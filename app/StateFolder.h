@@ -9,6 +9,16 @@
 
 namespace korvex {
 
+// Korvex's own folder in one of the desktop's base folders: `variable`
+// ($XDG_CONFIG_HOME, $XDG_STATE_HOME) when it holds an absolute path, else
+// `underHome` in the home folder, as the XDG base directory rules say.
+QString KorvexFolderIn(const char* variable, const QString& underHome);
+
+// Makes `folder` and every folder above it that is missing, each readable by
+// its owner alone (what is kept there holds whole images and the user's
+// paths). Empty when the folder is there, otherwise why not, for the user.
+QString MakePrivateFolder(const QString& folder);
+
 // $XDG_STATE_HOME/korvex, or ~/.local/state/korvex. Not created here.
 QString KorvexStateFolder();
 

@@ -29,32 +29,6 @@
 using namespace korvex;
 using namespace korvex::testing;
 
-namespace {
-
-// One satellite, one transponder, two TV programs.
-Bytes SmallImage()
-{
-    SatRecord sat;
-    sat.satId = 1;
-    sat.satName = Name("Astra");
-    sat.lnbType = 2;
-    TpRecord tp;
-    tp.tpId = 10;
-    tp.satId = 1;
-    tp.frequency = 11778;
-    ProgRecord prog;
-    prog.satId = 1;
-    prog.tpId = 10;
-    prog.videoPid = 101;
-    prog.progName = Name("News");
-    ProgRecord other = prog;
-    other.videoPid = 102;
-    other.progName = Name("Sport");
-    return ImageBuilder(1).AddSat(sat).AddTp(tp).AddTv(prog).AddTv(other).Build().bytes;
-}
-
-} // namespace
-
 class RememberedWindowTest : public QObject, protected WindowFixture {
     Q_OBJECT
 
@@ -144,12 +118,12 @@ private:
 void RememberedWindowTest::recentFilesListTheImagesOpenedAndSavedNewestFirst()
 {
     QCOMPARE(RecentEntries(), QStringList({"No recent files||off", "Clear recent files||off"}));
-    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("first.bin")));
-    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("second.bin")));
+    QVERIFY(OpenBytes(TwoProgramImage(), QStringLiteral("first.bin")));
+    QVERIFY(OpenBytes(TwoProgramImage(), QStringLiteral("second.bin")));
     platform_.saveAnswers.push_back(dir_.filePath(QStringLiteral("saved.bin")));
     dlg_->OnFileSave();
     platform_.messages.clear();  // "Save Success!"
-    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("first.bin")));
+    QVERIFY(OpenBytes(TwoProgramImage(), QStringLiteral("first.bin")));
     QCOMPARE(RecentEntries(), QStringList({"first.bin|" + Folder() + "|on", "saved.bin|" + Folder() + "|on",
                                            "second.bin|" + Folder() + "|on", "Clear recent files||on"}));
 
@@ -162,8 +136,8 @@ void RememberedWindowTest::recentFilesListTheImagesOpenedAndSavedNewestFirst()
 
 void RememberedWindowTest::aRecentFileNoLongerThereIsGreyed()
 {
-    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("kept.bin")));
-    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("gone.bin")));
+    QVERIFY(OpenBytes(TwoProgramImage(), QStringLiteral("kept.bin")));
+    QVERIFY(OpenBytes(TwoProgramImage(), QStringLiteral("gone.bin")));
     QVERIFY(QFile::remove(dir_.filePath(QStringLiteral("gone.bin"))));
     QCOMPARE(RecentEntries(), QStringList({"gone.bin|No longer in " + Folder() + "|off",
                                            "kept.bin|" + Folder() + "|on", "Clear recent files||on"}));
@@ -171,8 +145,8 @@ void RememberedWindowTest::aRecentFileNoLongerThereIsGreyed()
 
 void RememberedWindowTest::aRecentFileOpensAfterTheQuestionAboutUnsavedEdits()
 {
-    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("other.bin")));
-    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("edited.bin")));
+    QVERIFY(OpenBytes(TwoProgramImage(), QStringLiteral("other.bin")));
+    QVERIFY(OpenBytes(TwoProgramImage(), QStringLiteral("edited.bin")));
     MakeAnEdit();
     RecentEntries();
 
@@ -193,8 +167,8 @@ void RememberedWindowTest::aRecentFileOpensAfterTheQuestionAboutUnsavedEdits()
 
 void RememberedWindowTest::aRecentFileGoneWhenChosenIsSaidAndTakenOff()
 {
-    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("gone.bin")));
-    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("open.bin")));
+    QVERIFY(OpenBytes(TwoProgramImage(), QStringLiteral("gone.bin")));
+    QVERIFY(OpenBytes(TwoProgramImage(), QStringLiteral("open.bin")));
     RecentEntries();
     QAction* gone = RecentEntry(QStringLiteral("gone.bin"));
     QVERIFY(QFile::remove(dir_.filePath(QStringLiteral("gone.bin"))));
@@ -209,7 +183,7 @@ void RememberedWindowTest::aRecentFileGoneWhenChosenIsSaidAndTakenOff()
 
 void RememberedWindowTest::clearRecentFilesEmptiesTheList()
 {
-    QVERIFY(OpenBytes(SmallImage()));
+    QVERIFY(OpenBytes(TwoProgramImage()));
     RecentEntries();
     RecentEntry(QStringLiteral("Clear recent files"))->trigger();
     QCOMPARE(RecentEntries(), QStringList({"No recent files||off", "Clear recent files||off"}));
@@ -220,7 +194,7 @@ void RememberedWindowTest::clearRecentFilesEmptiesTheList()
 
 void RememberedWindowTest::aLayoutComesBackInTheNextRun()
 {
-    QVERIFY(OpenBytes(SmallImage()));
+    QVERIFY(OpenBytes(TwoProgramImage()));
     const QRect room = dlg_->screen()->availableGeometry();
     const QSize size = dlg_->size() + QSize(120, 80);
     dlg_->resize(size);
@@ -240,7 +214,7 @@ void RememberedWindowTest::aLayoutComesBackInTheNextRun()
     QCOMPARE(dlg_->pos(), place);
     QCOMPARE(dlg_->kindTabs->currentIndex(), 1);
     QCOMPARE(PreviewSizes().value("cleanUp"), QSize(640, 420));
-    QVERIFY(OpenBytes(SmallImage()));
+    QVERIFY(OpenBytes(TwoProgramImage()));
     QCOMPARE(app_.state().list().radioMode, 1u);
     QCOMPARE(dlg_->channelList->columnWidth(1), 170);
     QCOMPARE(Header()->logicalIndex(0), 2);
@@ -287,7 +261,7 @@ void RememberedWindowTest::theSplitGivesTheTreeWidthAndKeepsBothSidesUsable()
 void RememberedWindowTest::aPreviewOpensAtTheSizeTheUserGaveIt()
 {
     const auto cleanUp = [this] { MenuCommand(*dlg_, res::ID_TOOLS_CLEANUP)->trigger(); };
-    QVERIFY(OpenBytes(SmallImage()));
+    QVERIFY(OpenBytes(TwoProgramImage()));
     QSize given;
     QVERIFY(AnswerModal<CleanUpPreview>(cleanUp, [&](CleanUpPreview& preview) {
         preview.resize(preview.size() + QSize(-60, 40));
@@ -295,7 +269,7 @@ void RememberedWindowTest::aPreviewOpensAtTheSizeTheUserGaveIt()
     }));
 
     Restart();
-    QVERIFY(OpenBytes(SmallImage()));
+    QVERIFY(OpenBytes(TwoProgramImage()));
     QSize opened;
     QVERIFY(AnswerModal<CleanUpPreview>(cleanUp, [&](CleanUpPreview& preview) { opened = preview.size(); }));
     QCOMPARE(opened, given);
@@ -346,7 +320,7 @@ void RememberedWindowTest::aWindowOpensWholeOnAScreenItHasNow()
 
 void RememberedWindowTest::columnsAreRememberedForEachListApart()
 {
-    QVERIFY(OpenBytes(SmallImage()));
+    QVERIFY(OpenBytes(TwoProgramImage()));
     ShowList(0);
     const int fittedName = dlg_->channelList->columnWidth(1);
     ShowList(1);
@@ -355,7 +329,7 @@ void RememberedWindowTest::columnsAreRememberedForEachListApart()
     ShowList(0);
     QCOMPARE(dlg_->channelList->columnWidth(1), fittedName);
     Restart();
-    QVERIFY(OpenBytes(SmallImage()));
+    QVERIFY(OpenBytes(TwoProgramImage()));
     QCOMPARE(dlg_->channelList->columnWidth(1), fittedName);
     ShowList(1);
     QCOMPARE(dlg_->channelList->columnWidth(1), fittedName + 77);
@@ -364,7 +338,7 @@ void RememberedWindowTest::columnsAreRememberedForEachListApart()
 void RememberedWindowTest::resetLayoutPutsSizesAndColumnsBack()
 {
     const QSize defaultSize = dlg_->size();
-    QVERIFY(OpenBytes(SmallImage()));
+    QVERIFY(OpenBytes(TwoProgramImage()));
     ShowList(0);
     const int fitted = dlg_->channelList->columnWidth(1);
     dlg_->resize(defaultSize + QSize(200, 100));
@@ -374,7 +348,7 @@ void RememberedWindowTest::resetLayoutPutsSizesAndColumnsBack()
     const int treeWidth = dlg_->channelTree->width();
     Split()->SetOffset(70);
     Restart();
-    QVERIFY(OpenBytes(SmallImage()));
+    QVERIFY(OpenBytes(TwoProgramImage()));
     QCOMPARE(dlg_->channelList->columnWidth(1), fitted + 50);
 
     QAction* reset = nullptr;
@@ -392,7 +366,7 @@ void RememberedWindowTest::resetLayoutPutsSizesAndColumnsBack()
     Restart();
     QCOMPARE(dlg_->size(), defaultSize);
     QCOMPARE(dlg_->channelTree->width(), treeWidth);
-    QVERIFY(OpenBytes(SmallImage()));
+    QVERIFY(OpenBytes(TwoProgramImage()));
     QCOMPARE(dlg_->channelList->columnWidth(1), fitted);
     QCOMPARE(Header()->logicalIndex(0), 0);
 }
@@ -402,10 +376,10 @@ void RememberedWindowTest::eachFileDialogStartsWhereItWasLastIn()
     for (const char* name : {"images", "saved", "earlier", "tables"})
         QVERIFY(QDir(dir_.path()).mkpath(QString::fromLatin1(name)));
     const auto folder = [this](const QString& name) { return dir_.filePath(name); };
-    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("images/box.bin")));
+    QVERIFY(OpenBytes(TwoProgramImage(), QStringLiteral("images/box.bin")));
     platform_.saveAnswers = {folder(QStringLiteral("saved")) + QStringLiteral("/box.bin")};
     dlg_->OnFileSave();
-    platform_.openAnswers = {WriteFile(QStringLiteral("earlier/old.bin"), SmallImage())};
+    platform_.openAnswers = {WriteFile(QStringLiteral("earlier/old.bin"), TwoProgramImage())};
     dlg_->OnCompareWith();
     dlg_->OnEndComparison();
     platform_.openAnswers = {WriteFile(QStringLiteral("tables/Astra-19.2E"), Bytes{'x'})};
@@ -417,7 +391,7 @@ void RememberedWindowTest::eachFileDialogStartsWhereItWasLastIn()
     platform_.openAnswers = {std::nullopt};
     dlg_->OnFileOpen();
     QCOMPARE(platform_.openFolders.constLast(), folder(QStringLiteral("images")));
-    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("images/box.bin")));
+    QVERIFY(OpenBytes(TwoProgramImage(), QStringLiteral("images/box.bin")));
     platform_.saveAnswers = {std::nullopt};
     dlg_->OnFileSave();
     QCOMPARE(platform_.saveFolders.constLast(), folder(QStringLiteral("saved")));
@@ -432,16 +406,16 @@ void RememberedWindowTest::eachFileDialogStartsWhereItWasLastIn()
 
 void RememberedWindowTest::aCharsetChosenForAnImageIsOfferedAgainWhenItIsOpened()
 {
-    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("cyrillic.bin")));
+    QVERIFY(OpenBytes(TwoProgramImage(), QStringLiteral("cyrillic.bin")));
     const CharsetChoice detected = app_.state().nameCharset();
     dlg_->OnNameCharset("KOI8-R");
-    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("other.bin")));
+    QVERIFY(OpenBytes(TwoProgramImage(), QStringLiteral("other.bin")));
     QCOMPARE(app_.state().nameCharset(), detected);
 
     Restart();
-    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("cyrillic.bin")));
+    QVERIFY(OpenBytes(TwoProgramImage(), QStringLiteral("cyrillic.bin")));
     QCOMPARE(app_.state().nameCharset(), (CharsetChoice{NameCharset("KOI8-R"), CharsetSource::Given}));
-    QVERIFY(OpenBytes(SmallImage(), QStringLiteral("other.bin")));
+    QVERIFY(OpenBytes(TwoProgramImage(), QStringLiteral("other.bin")));
     QCOMPARE(app_.state().nameCharset(), detected);
 }
 
@@ -469,7 +443,7 @@ void RememberedWindowTest::aDamagedSettingsFileStartsTheWindowWithDefaults()
         QVERIFY2(!entry.contains(QStringLiteral("null")) && !entry.startsWith(QFileInfo(dir_.path()).fileName()),
                  qPrintable(entry));
     // The window works as ever, and the next change heals the file.
-    QVERIFY(OpenBytes(SmallImage()));
+    QVERIFY(OpenBytes(TwoProgramImage()));
     EndWindow();
     QVERIFY(Settings(KorvexSettingsFile()).Problems().isEmpty());
     ShowNewWindow();

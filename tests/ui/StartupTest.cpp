@@ -25,28 +25,6 @@ Q_DECLARE_METATYPE(korvex::StartAction)
 
 namespace {
 
-// One satellite, one transponder, two TV programs.
-Bytes SmallImage()
-{
-    SatRecord sat;
-    sat.satId = 1;
-    sat.satName = Name("Astra");
-    sat.lnbType = 2;
-    TpRecord tp;
-    tp.tpId = 10;
-    tp.satId = 1;
-    tp.frequency = 11778;
-    ProgRecord prog;
-    prog.satId = 1;
-    prog.tpId = 10;
-    prog.videoPid = 101;
-    prog.progName = Name("News");
-    ProgRecord other = prog;
-    other.videoPid = 102;
-    other.progName = Name("Sport");
-    return ImageBuilder(1).AddSat(sat).AddTp(tp).AddTv(prog).AddTv(other).Build().bytes;
-}
-
 // What the window showed while it ran.
 struct Shown {
     bool visible = false;
@@ -146,7 +124,7 @@ void StartupTest::readsTheCommandLine()
 
 void StartupTest::opensTheImageGivenOnceTheWindowIsShown()
 {
-    const Bytes bytes = SmallImage();
+    const Bytes bytes = TwoProgramImage();
     const Shown shown = Run(WriteFile(QStringLiteral("small.bin"), bytes));
     QVERIFY(platform_.messages.empty());
     QVERIFY(shown.visible);
@@ -210,7 +188,7 @@ void StartupTest::offersUnsavedChangesBeforeTheImageGiven()
     QFETCH(int, answer);
     QFETCH(bool, recovered);
     Bytes changed;
-    const QString journal = CrashWithUnsavedChanges(SmallImage(), QStringLiteral("left.bin"), [&] {
+    const QString journal = CrashWithUnsavedChanges(TwoProgramImage(), QStringLiteral("left.bin"), [&] {
         dlg_->Changes().Apply(ImageChangeKind::Edit, "edit of satellite 0_Astra", [&] {
             SatRecord sat = app_.state().database().sats[0];
             sat.satName = Name("Hotbird");
@@ -221,7 +199,7 @@ void StartupTest::offersUnsavedChangesBeforeTheImageGiven()
     QVERIFY(!journal.isEmpty());
     platform_.buttonAnswers = {answer, 1};
     platform_.unsavedAnswers = {UnsavedAnswer::Discard};
-    const QString given = WriteFile(QStringLiteral("given.bin"), SmallImage());
+    const QString given = WriteFile(QStringLiteral("given.bin"), TwoProgramImage());
 
     const Shown shown = Run(given);
     QCOMPARE(platform_.buttonsOffered.size(), std::size_t(recovered ? 2 : 1));

@@ -65,6 +65,28 @@ bool AnswerModal(const std::function<void()>& command, const std::function<void(
     return shown;
 }
 
+// One satellite, one transponder, two TV programs ("News" and "Sport").
+inline Bytes TwoProgramImage()
+{
+    SatRecord sat;
+    sat.satId = 1;
+    sat.satName = Name("Astra");
+    sat.lnbType = 2;
+    TpRecord tp;
+    tp.tpId = 10;
+    tp.satId = 1;
+    tp.frequency = 11778;
+    ProgRecord prog;
+    prog.satId = 1;
+    prog.tpId = 10;
+    prog.videoPid = 101;
+    prog.progName = Name("News");
+    ProgRecord other = prog;
+    other.videoPid = 102;
+    other.progName = Name("Sport");
+    return ImageBuilder(1).AddSat(sat).AddTp(tp).AddTv(prog).AddTv(other).Build().bytes;
+}
+
 class WindowFixture {
 protected:
     WindowFixture(CKorvexApp& app, FakePlatform& platform) : app_(app), platform_(platform) {}
