@@ -51,6 +51,7 @@ private slots:
     void aWindowOpensWholeOnAScreenItHasNow_data();
     void aWindowOpensWholeOnAScreenItHasNow();
     void columnsAreRememberedForEachListApart();
+    void theComparisonsColumnIsNoWidthTheUserGave();
     void resetLayoutPutsSizesAndColumnsBack();
     void eachFileDialogStartsWhereItWasLastIn();
     void aCharsetChosenForAnImageIsOfferedAgainWhenItIsOpened();
@@ -316,6 +317,27 @@ void RememberedWindowTest::aWindowOpensWholeOnAScreenItHasNow()
     QCOMPARE(dlg_->pos(), placed);
     const QRect room = screens[screen]->availableGeometry();
     QVERIFY2(room.contains(QRect(dlg_->pos(), dlg_->size())), "the window lies inside the screen");
+}
+
+// While comparing, a Change column stands among the list's own: the widths
+// the view then shows are not the user's widths of the list's columns.
+void RememberedWindowTest::theComparisonsColumnIsNoWidthTheUserGave()
+{
+    QVERIFY(OpenBytes(TwoProgramImage()));
+    const QList<int> fitted = [&] {
+        QList<int> widths;
+        for (int column = 0; column < Header()->count() - 1; ++column)
+            widths << dlg_->channelList->columnWidth(column);
+        return widths;
+    }();
+    platform_.openAnswers.push_back(WriteFile(QStringLiteral("earlier.bin"), TwoProgramImage()));
+    dlg_->OnCompareWith();
+    QCOMPARE(Header()->count(), fitted.size() + 2);
+    dlg_->OnEndComparison();
+    QVERIFY(OpenBytes(TwoProgramImage()));
+    for (int column = 0; column < fitted.size(); ++column)
+        QCOMPARE(dlg_->channelList->columnWidth(column), fitted[column]);
+    QCOMPARE(app_.state().settings().Columns(ListKind::Programs), ColumnLayout{});
 }
 
 void RememberedWindowTest::columnsAreRememberedForEachListApart()

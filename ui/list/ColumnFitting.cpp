@@ -41,16 +41,20 @@ ColumnFitting::~ColumnFitting()
 void ColumnFitting::Fit()
 {
     const std::span<const ListColumn> columns = model_->Columns();
-    if (columns.data() == fitted_.data() && columns.size() == fitted_.size())
+    QHeaderView* header = view_->horizontalHeader();
+    if (columns.data() == fitted_.data() && columns.size() == fitted_.size() && header->count() == fittedCount_)
         return;
     fitted_ = columns;
+    fittedCount_ = header->count();
     // The view measures the rows from the first shown, a hundred at most.
     const QAbstractItemView* view = view_;
-    QHeaderView* header = view_->horizontalHeader();
     header->setStretchLastSection(true);
     header->setResizeContentsPrecision(100);
+    // The user's layout is of the list's own columns: not given while the
+    // comparison adds its column among them.
     const std::optional<ListKind> kind = ListKindOf(columns);
-    const ColumnLayout user = kind ? settings_.Columns(*kind) : ColumnLayout{};
+    const bool ownColumns = header->count() == static_cast<int>(columns.size());
+    const ColumnLayout user = kind && ownColumns ? settings_.Columns(*kind) : ColumnLayout{};
     given_.assign(columns.size(), 0);
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const int column = static_cast<int>(c);
@@ -71,11 +75,13 @@ void ColumnFitting::Remember()
 {
     const std::span<const ListColumn> columns = model_->Columns();
     const std::optional<ListKind> kind = ListKindOf(columns);
-    const bool fittedNow = columns.data() == fitted_.data() && columns.size() == fitted_.size();
-    if (!kind || !fittedNow || given_.size() != columns.size())
-        return;
     const QHeaderView* header = view_->horizontalHeader();
-    if (header->count() < static_cast<int>(columns.size()))
+    // Only what the user did to the list's own columns as Fit laid them out:
+    // while the comparison adds its column among them, or just after it
+    // ended, the widths the view shows are not the list's.
+    const bool fittedNow = columns.data() == fitted_.data() && columns.size() == fitted_.size() &&
+                           header->count() == fittedCount_ && fittedCount_ == static_cast<int>(columns.size());
+    if (!kind || !fittedNow || given_.size() != columns.size())
         return;
     ColumnLayout layout = settings_.Columns(*kind);
     layout.widths.resize(columns.size(), 0);
@@ -87,12 +93,9 @@ void ColumnFitting::Remember()
         if (column != stretched && header->sectionSize(column) != given_[c])
             layout.widths[c] = header->sectionSize(column);
     }
-    // The order of the list's own columns; a column added beside them, as
-    // while comparing, is not the user's.
     std::vector<int> order;
     for (int place = 0; place < header->count(); ++place)
-        if (const int logical = header->logicalIndex(place); logical < static_cast<int>(columns.size()))
-            order.push_back(logical);
+        order.push_back(header->logicalIndex(place));
     layout.order = std::ranges::is_sorted(order) ? std::vector<int>{} : order;
     if (std::ranges::all_of(layout.widths, [](int width) { return width == 0; }) && layout.order.empty())
         layout = {};
@@ -102,6 +105,7 @@ void ColumnFitting::Remember()
 void ColumnFitting::Reset()
 {
     fitted_ = {};
+    fittedCount_ = -1;
     Fit();
 }
 

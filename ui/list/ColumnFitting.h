@@ -10,7 +10,7 @@
 // stands over the fitting, after a load too, and so does the order the
 // columns were dragged into. A width is the user's when it is not the one the
 // fitting gave; it is taken before the list shows other columns and when the
-// window closes.
+// window closes, and never while the comparison adds a column among them.
 
 #include "app/Settings.h"
 #include "ui/list/ChannelListModel.h"
@@ -40,7 +40,11 @@ public:
     // gives them the widths and the order the user gave them.
     void Fit();
     // A new image's list is fitted to its own contents at the next fill.
-    void Forget() { fitted_ = {}; }
+    void Forget()
+    {
+        fitted_ = {};
+        fittedCount_ = -1;
+    }
     // Keeps in the settings what the user did to the columns shown.
     void Remember();
     // Every list's columns as the fitting lays them out, in the model's order.
@@ -51,6 +55,7 @@ private:
     const ChannelListModel* model_;
     Settings& settings_;
     std::span<const ListColumn> fitted_;  // the columns Fit last fitted
+    int fittedCount_ = -1;                // the columns the view showed then, an added one included
     std::vector<int> given_;              // the width Fit gave each of them
     QMetaObject::Connection beforeFill_;
 };
